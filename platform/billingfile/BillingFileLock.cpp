@@ -1,4 +1,5 @@
 #include "platform/billingfile/BillingFileLock.h"
+#include "platform/files/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -49,22 +50,23 @@ BillingFileLock& BillingFileLock::operator=(BillingFileLock&& other) noexcept {
 }
 
 bool BillingFileLock::Acquire(const std::string& file, const std::function<void()>& beforeWaiting) {
+    std::string name;
+    const files::SharedFolder folder = files::SharedFolder::Holding(file, name);
+    return Acquire(folder, name + ".lock", beforeWaiting, /*create=*/true);
+}
+
+bool BillingFileLock::Acquire(const files::SharedFolder& folder, const std::string& lockName,
+                              const std::function<void()>& beforeWaiting, bool create) {
     Release();
-    lockPath_ = LockPathOf(file);
+    lockPath_ = folder.Name(lockName);
     error_.clear();
     // Read access is enough for flock, so a lock file that another user's
-    // program created can be locked too. O_NONBLOCK: a FIFO put in its place
-    // must not hang the open.
-    const int fd =
-        ::open(lockPath_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    // program created can be locked too. Reached as the folder's other files
+    // are: never through a link, never opening a FIFO or device.
+    int error = 0;
+    const int fd = folder.OpenFile(lockName, create ? O_RDONLY | O_CREAT : O_RDONLY, 0666, error);
     if (fd < 0) {
-        error_ = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error_ = "not a regular file";
-        ::close(fd);
+        error_ = files::ErrorText(error);
         return false;
     }
     if (FlockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -96,9 +98,11 @@ void BillingFileLock::Release() {
 }
 
 bool BillingFileLock::Covers(const std::string& file) const {
+    std::string name;
+    const files::SharedFolder folder = files::SharedFolder::Holding(file, name);
     struct stat held {};
     struct stat other {};
-    return Held() && ::fstat(fd_, &held) == 0 && ::stat(LockPathOf(file).c_str(), &other) == 0 &&
+    return Held() && ::fstat(fd_, &held) == 0 && folder.Look(name + ".lock", other) == 0 &&
            held.st_dev == other.st_dev && held.st_ino == other.st_ino;
 }
 

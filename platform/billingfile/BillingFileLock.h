@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/files/SharedFolder.h"
+
 namespace wexal::billingfile {
 
 class BillingFileLock {
@@ -33,7 +35,13 @@ class BillingFileLock {
     // long as someone else holds it; `beforeWaiting` is called once when it
     // has to wait. False when the lock file cannot be created or locked:
     // then nothing is held and Error() says why.
+    // The lock file is reached as SharedFolder.h reaches a shared folder's
+    // files: a link, FIFO, device or folder under its name is refused.
     bool Acquire(const std::string& file, const std::function<void()>& beforeWaiting = {});
+    // The same for the lock file `lockName` of `folder`; without `create` a
+    // missing one is not made (ENOENT), for a caller that makes it itself.
+    bool Acquire(const files::SharedFolder& folder, const std::string& lockName,
+                 const std::function<void()>& beforeWaiting = {}, bool create = true);
     void Release();
 
     bool Held() const { return fd_ >= 0; }

@@ -11,10 +11,24 @@ namespace wexal::files {
 
 namespace {
 
+// A name in a folder: a descriptor of the folder (AT_FDCWD for a path).
+struct At {
+    int folder;
+    const char* name;
+};
+
+At InFolder(const SharedFolder& folder, const std::string& name) {
+    return {folder.Descriptor(), name.c_str()};
+}
+
+At OnPath(const std::string& path) {
+    return {AT_FDCWD, path.c_str()};
+}
+
 // Plain rename(2) would silently replace an existing `to`. Some file
 // systems (network shares, and old kernels) do not know the flag.
-int RenameNoReplace(const std::string& from, const std::string& to, bool& unknown) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+int RenameNoReplace(At from, At to, bool& unknown) {
+    if (::renameat2(from.folder, from.name, to.folder, to.name, RENAME_NOREPLACE) == 0) {
         return 0;
     }
     const int error = errno;
@@ -22,36 +36,34 @@ int RenameNoReplace(const std::string& from, const std::string& to, bool& unknow
     return error;
 }
 
-int RenameIfFree(const std::string& from, const std::string& to) {
+int RenameIfFree(At from, At to) {
     struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0) {
+    if (::fstatat(to.folder, to.name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
         return EEXIST;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return ::renameat(from.folder, from.name, to.folder, to.name) == 0 ? 0 : errno;
 }
 
-}  // namespace
-
-int MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    bool unknown = false;
-    const int error = RenameNoReplace(from, to, unknown);
-    return unknown ? MoveByLinking(from, to) : error;
-}
-
-int MoveByLinking(const std::string& from, const std::string& to) {
+int MoveByLinking(At from, At to) {
     // link(2) refuses an existing name, like the rename it stands in for.
-    if (::link(from.c_str(), to.c_str()) != 0) {
+    if (::linkat(from.folder, from.name, to.folder, to.name, 0) != 0) {
         return errno;
     }
-    if (::unlink(from.c_str()) != 0) {
+    if (::unlinkat(from.folder, from.name, 0) != 0) {
         const int error = errno;
-        ::unlink(to.c_str());
+        ::unlinkat(to.folder, to.name, 0);
         return error;
     }
     return 0;
 }
 
-int MoveBetweenOwnNames(const std::string& from, const std::string& to) {
+int MoveWithoutReplacing(At from, At to) {
+    bool unknown = false;
+    const int error = RenameNoReplace(from, to, unknown);
+    return unknown ? MoveByLinking(from, to) : error;
+}
+
+int MoveBetweenOwnNames(At from, At to) {
     bool unknown = false;
     int error = RenameNoReplace(from, to, unknown);
     if (unknown) {
@@ -64,18 +76,61 @@ int MoveBetweenOwnNames(const std::string& from, const std::string& to) {
     return error;
 }
 
-bool DropNameOfStoppedMove(const std::string& from, const std::string& to) {
+bool DropNameOfStoppedMove(At from, At to) {
     struct stat left {};
     struct stat moved {};
-    return ::lstat(from.c_str(), &left) == 0 && ::lstat(to.c_str(), &moved) == 0 &&
+    return ::fstatat(from.folder, from.name, &left, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(to.folder, to.name, &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
            S_ISREG(left.st_mode) && left.st_dev == moved.st_dev && left.st_ino == moved.st_ino &&
-           ::unlink(from.c_str()) == 0;
+           ::unlinkat(from.folder, from.name, 0) == 0;
 }
 
-int TakeOffSharedName(const std::string& from, const std::string& to) {
+int TakeOffSharedName(At from, At to) {
     bool unknown = false;
     const int error = RenameNoReplace(from, to, unknown);
     return unknown ? RenameIfFree(from, to) : error;
+}
+
+}  // namespace
+
+int MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    return MoveWithoutReplacing(OnPath(from), OnPath(to));
+}
+
+int MoveByLinking(const std::string& from, const std::string& to) {
+    return MoveByLinking(OnPath(from), OnPath(to));
+}
+
+int MoveBetweenOwnNames(const std::string& from, const std::string& to) {
+    return MoveBetweenOwnNames(OnPath(from), OnPath(to));
+}
+
+bool DropNameOfStoppedMove(const std::string& from, const std::string& to) {
+    return DropNameOfStoppedMove(OnPath(from), OnPath(to));
+}
+
+int TakeOffSharedName(const std::string& from, const std::string& to) {
+    return TakeOffSharedName(OnPath(from), OnPath(to));
+}
+
+int MoveWithoutReplacing(const SharedFolder& fromFolder, const std::string& from,
+                         const SharedFolder& toFolder, const std::string& to) {
+    return MoveWithoutReplacing(InFolder(fromFolder, from), InFolder(toFolder, to));
+}
+
+int MoveBetweenOwnNames(const SharedFolder& fromFolder, const std::string& from,
+                        const SharedFolder& toFolder, const std::string& to) {
+    return MoveBetweenOwnNames(InFolder(fromFolder, from), InFolder(toFolder, to));
+}
+
+bool DropNameOfStoppedMove(const SharedFolder& fromFolder, const std::string& from,
+                           const SharedFolder& toFolder, const std::string& to) {
+    return DropNameOfStoppedMove(InFolder(fromFolder, from), InFolder(toFolder, to));
+}
+
+int TakeOffSharedName(const SharedFolder& fromFolder, const std::string& from,
+                      const SharedFolder& toFolder, const std::string& to) {
+    return TakeOffSharedName(InFolder(fromFolder, from), InFolder(toFolder, to));
 }
 
 }  // namespace wexal::files

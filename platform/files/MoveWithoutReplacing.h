@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/files/SharedFolder.h"
+
 namespace wexal::files {
 
 // Renames `from` to `to` (same file system only). 0 on success, else the
@@ -37,5 +39,16 @@ bool DropNameOfStoppedMove(const std::string& from, const std::string& to);
 // `to` holds one lock around the call, so that `to` stays free from the
 // check to the rename.
 int TakeOffSharedName(const std::string& from, const std::string& to);
+
+// The same moves between names of shared folders (SharedFolder.h), each
+// name reached relative to its folder's descriptor.
+int MoveWithoutReplacing(const SharedFolder& fromFolder, const std::string& from,
+                         const SharedFolder& toFolder, const std::string& to);
+int MoveBetweenOwnNames(const SharedFolder& fromFolder, const std::string& from,
+                        const SharedFolder& toFolder, const std::string& to);
+bool DropNameOfStoppedMove(const SharedFolder& fromFolder, const std::string& from,
+                           const SharedFolder& toFolder, const std::string& to);
+int TakeOffSharedName(const SharedFolder& fromFolder, const std::string& from,
+                      const SharedFolder& toFolder, const std::string& to);
 
 }  // namespace wexal::files

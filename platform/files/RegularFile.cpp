@@ -1,4 +1,5 @@
 #include "platform/files/RegularFile.h"
+#include "platform/files/SharedFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,7 +63,20 @@ bool ReadRegularFile(const std::filesystem::path& path, std::string& bytes, int&
 }
 
 std::string ErrorText(int error) {
-    return error == kNotRegularFile ? "not a regular file" : std::strerror(error);
+    switch (error) {
+        case kNotRegularFile:
+            return "not a regular file";
+        case kSymbolicLink:
+            return "a symbolic link, not a regular file";
+        case kFifo:
+            return "a FIFO, not a regular file";
+        case kDevice:
+            return "a device, not a regular file";
+        case kSocket:
+            return "a socket, not a regular file";
+        default:
+            return std::strerror(error);
+    }
 }
 
 }  // namespace wexal::files

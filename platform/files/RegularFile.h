@@ -28,7 +28,8 @@ int OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode, i
 // reason in `error` when it cannot be opened or read.
 bool ReadRegularFile(const std::filesystem::path& path, std::string& bytes, int& error);
 
-// "not a regular file", or the system's text of an errno value.
+// "not a regular file" (naming what it is for the errors of SharedFolder.h),
+// or the system's text of an errno value.
 std::string ErrorText(int error);
 
 }  // namespace wexal::files

@@ -1,6 +1,8 @@
 // Stands in for the sync library's create, open, close and write calls, for
 // rename(2), by which the handheld store saves a database file, for
-// renameat2(2) and link(2), by which route files move, and for fsync(2), by
+// renameat2(2), renameat(2) and linkat(2) (names relative to a folder's
+// descriptor, matched by their whole path), by which route files move, and
+// for fsync(2), by
 // which every file is flushed: the test
 // program's definitions take precedence and pass every call on to the
 // library's own, found with dlsym(RTLD_NEXT), unless a FailingWrites, a
@@ -9,6 +11,7 @@
 #include "tests/conduit/WriteFaults.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -75,6 +78,17 @@ bool MoveRefused(const char* from) {
         return true;
     }
     return false;
+}
+
+// The path of `name` in the folder `folder` as the tests name it.
+std::string FullPath(int folder, const char* name) {
+    if (name == nullptr || folder == AT_FDCWD || name[0] == '/') {
+        return name != nullptr ? name : "";
+    }
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error)
+               .string() +
+           "/" + name;
 }
 
 template <class Function>
@@ -220,19 +234,35 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
                          unsigned int flags) {
     static const auto next =
         Library<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-    if (MoveRefused(from)) {
+    const std::string path = FullPath(fromFolder, from);
+    if (MoveRefused(path.c_str())) {
         return -1;
     }
     if (g_withoutNoReplace && (flags & RENAME_NOREPLACE) != 0) {
         errno = EINVAL;
         return -1;
     }
-    return AfterMoving(from, next(fromFolder, from, toFolder, to, flags));
+    return AfterMoving(path.c_str(), next(fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    static const auto next = Library<int (*)(int, const char*, int, const char*)>("renameat");
+    const std::string path = FullPath(fromFolder, from);
+    if (MoveRefused(path.c_str())) {
+        return -1;
+    }
+    return AfterMoving(path.c_str(), next(fromFolder, from, toFolder, to));
 }
 
 extern "C" int link(const char* from, const char* to) {
     static const auto next = Library<int (*)(const char*, const char*)>("link");
     return AfterMoving(from, next(from, to));
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+    static const auto next = Library<int (*)(int, const char*, int, const char*, int)>("linkat");
+    return AfterMoving(FullPath(fromFolder, from).c_str(),
+                       next(fromFolder, from, toFolder, to, flags));
 }
 
 extern "C" int fsync(int fd) {

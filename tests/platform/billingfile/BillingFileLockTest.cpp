@@ -104,7 +104,15 @@ TEST(BillingFileLockTest, LockFileThatCannotBeUsedIsRefusedAtOnce) {
              ::mkfifo((dir / "readings.txt.lock").c_str(), 0644);
              return (dir / "readings.txt").string();
          },
-         "not a regular file"},
+         "a FIFO, not a regular file"},
+        // Never followed: the lock of another user's file would be created
+        // or locked through it.
+        {"symbolic link in its place",
+         [](const TempDir& dir) {
+             fs::create_symlink(dir / "elsewhere", dir / "readings.txt.lock");
+             return (dir / "readings.txt").string();
+         },
+         "a symbolic link, not a regular file"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -115,6 +123,7 @@ TEST(BillingFileLockTest, LockFileThatCannotBeUsedIsRefusedAtOnce) {
         EXPECT_FALSE(lock.Held());
         EXPECT_EQ(lock.LockPath(), file + ".lock");
         EXPECT_EQ(lock.Error(), test.error);
+        EXPECT_FALSE(fs::exists(dir / "elsewhere"));
     }
 }
 

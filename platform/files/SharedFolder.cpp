@@ -1,0 +1,243 @@
+#include "platform/files/SharedFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <random>
+#include <utility>
+
+#include "platform/files/Flush.h"
+
+namespace wexal::files {
+
+namespace {
+
+constexpr int kCreateTries = 16;
+
+std::string RandomSuffix() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string suffix(6, ' ');
+    for (char& c : suffix) {
+        c = kLetters[pick(generator)];
+    }
+    return suffix;
+}
+
+// Reopens what an O_PATH descriptor holds with real access: the open goes
+// to the very file checked, whatever has its name by now.
+int Reopen(int pathFd, int flags) {
+    const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
+    return ::open(self.c_str(), (flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)) | O_CLOEXEC | O_NOCTTY);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool IsInTheWay(int error) {
+    return error == kSymbolicLink || error == kFifo || error == kDevice || error == kSocket ||
+           error == EISDIR;
+}
+
+int InTheWay(const struct stat& info) {
+    switch (info.st_mode & S_IFMT) {
+        case S_IFREG:
+            return 0;
+        case S_IFLNK:
+            return kSymbolicLink;
+        case S_IFDIR:
+            return EISDIR;
+        case S_IFIFO:
+            return kFifo;
+        case S_IFSOCK:
+            return kSocket;
+        default:
+            return kDevice;
+    }
+}
+
+SharedFolder::SharedFolder(const std::string& path) : path_(path.empty() ? "." : path) {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    error_ = fd_ < 0 ? errno : 0;
+}
+
+SharedFolder::~SharedFolder() {
+    Close();
+}
+
+SharedFolder::SharedFolder(SharedFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      error_(std::exchange(other.error_, EBADF)),
+      path_(std::move(other.path_)) {}
+
+SharedFolder& SharedFolder::operator=(SharedFolder&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        error_ = std::exchange(other.error_, EBADF);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+void SharedFolder::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+SharedFolder SharedFolder::Holding(const std::string& path, std::string& name) {
+    const std::size_t separator = path.find_last_of('/');
+    if (separator == std::string::npos) {
+        name = path;
+        return SharedFolder(".");
+    }
+    name = path.substr(separator + 1);
+    return SharedFolder(separator == 0 ? "/" : path.substr(0, separator));
+}
+
+std::string SharedFolder::Name(const std::string& name) const {
+    if (path_ == ".") {
+        return name;
+    }
+    return path_.ends_with('/') ? path_ + name : path_ + "/" + name;
+}
+
+int SharedFolder::Look(const std::string& name, struct stat& info) const {
+    return ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+int SharedFolder::OpenFile(const std::string& name, int flags, mode_t mode, int& error) const {
+    if (fd_ < 0) {
+        error = error_;
+        return -1;
+    }
+    for (int tries = 0; tries < kCreateTries; ++tries) {
+        // O_PATH opens nothing: a FIFO does not wait and a device's driver is
+        // not called, while the descriptor pins what has the name.
+        const int pathFd = ::openat(fd_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (pathFd < 0 && errno == ENOENT && (flags & O_CREAT) != 0) {
+            // Exclusive: a name taken meanwhile (a link, say) is looked at
+            // again rather than followed.
+            const int fd =
+                ::openat(fd_, name.c_str(),
+                         (flags & ~O_TRUNC) | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+            if (fd >= 0 || errno != EEXIST || (flags & O_EXCL) != 0) {
+                error = fd >= 0 ? 0 : errno;
+                return fd;
+            }
+            continue;
+        }
+        if (pathFd < 0) {
+            error = errno;
+            return -1;
+        }
+        struct stat checked {};
+        if (::fstat(pathFd, &checked) != 0 || (flags & O_EXCL) != 0 ||
+            (error = InTheWay(checked)) != 0) {
+            error = error != 0 ? error : (flags & O_EXCL) != 0 ? EEXIST : errno;
+            ::close(pathFd);
+            return -1;
+        }
+        int fd = Reopen(pathFd, flags);
+        if (fd < 0 && errno == ENOENT) {
+            // No /proc: the name is opened, and what it opened compared
+            // with what was checked. Non-blocking, should a FIFO have
+            // taken the name in between.
+            fd = ::openat(
+                fd_, name.c_str(),
+                (flags & ~(O_CREAT | O_EXCL)) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            struct stat opened {};
+            if (fd >= 0 && (::fstat(fd, &opened) != 0 || !SameFile(opened, checked))) {
+                ::close(fd);
+                ::close(pathFd);
+                continue;
+            }
+            if (fd >= 0) {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            }
+        }
+        error = fd >= 0 ? 0 : errno;
+        ::close(pathFd);
+        return fd;
+    }
+    error = EAGAIN;
+    return -1;
+}
+
+int SharedFolder::CreateTemporaryFile(const std::string& prefix, mode_t mode, std::string& name,
+                                      int& error) const {
+    for (int tries = 0; tries < kCreateTries; ++tries) {
+        name = prefix + RandomSuffix();
+        const int fd = OpenFile(name, O_RDWR | O_CREAT | O_EXCL, mode, error);
+        if (fd >= 0 || error != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+SharedFolder SharedFolder::MakeTemporaryFolder(const std::string& prefix, std::string& name,
+                                               int& error) const {
+    for (int tries = 0; tries < kCreateTries; ++tries) {
+        name = prefix + RandomSuffix();
+        if (::mkdirat(fd_, name.c_str(), S_IRWXU) != 0) {
+            error = errno;
+            if (error == EEXIST) {
+                continue;
+            }
+            return SharedFolder();
+        }
+        SharedFolder made = Folder(name);
+        // Another user of the folder may have put his own folder under the
+        // name since: what this process made is empty, its own and private.
+        struct stat info {};
+        if (made.IsOpen() && ::fstat(made.fd_, &info) == 0 && info.st_uid == ::geteuid() &&
+            (info.st_mode & 07777) == S_IRWXU && info.st_nlink == 2) {
+            error = 0;
+            return made;
+        }
+        error = made.IsOpen() ? EEXIST : made.Error();
+        return SharedFolder();
+    }
+    error = EEXIST;
+    return SharedFolder();
+}
+
+SharedFolder SharedFolder::Folder(const std::string& name) const {
+    SharedFolder folder;
+    folder.path_ = Name(name);
+    folder.fd_ = ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    folder.error_ = folder.fd_ >= 0 ? 0 : errno;
+    if (folder.fd_ < 0 && (folder.error_ == ELOOP || folder.error_ == ENOTDIR)) {
+        struct stat info {};
+        if (Look(name, info) == 0) {
+            folder.error_ = S_ISDIR(info.st_mode) ? folder.error_ : InTheWay(info);
+            folder.error_ = folder.error_ == 0 ? ENOTDIR : folder.error_;
+        }
+    }
+    return folder;
+}
+
+int SharedFolder::Remove(const std::string& name) const {
+    return ::unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int SharedFolder::RemoveFolder(const std::string& name) const {
+    return ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+int SharedFolder::Flush() const {
+    if (fd_ < 0) {
+        return error_;
+    }
+    return FlushFile(fd_) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+}  // namespace wexal::files
