@@ -1,9 +1,10 @@
 #include "conduit/HHException.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/RegularFile.h"
+#include "platform/files/SharedFolder.h"
 
 HHException::~HHException() {
     Close();
@@ -11,18 +12,24 @@ HHException::~HHException() {
 
 std::int32_t HHException::Open(const std::string& path) {
     Close();
-    // Lines sent to a device or a FIFO would be gone, or wait for a reader.
+    // Lines sent to a device or a FIFO would be gone, or wait for a reader;
+    // through a link they would go to a file the path does not name.
+    std::string name;
+    const wexal::files::SharedFolder folder = wexal::files::SharedFolder::Holding(path, name);
     int error = 0;
-    const int fd = wexal::files::OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
+    const int fd = folder.OpenFile(name, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
     if (fd < 0) {
         return -1;
     }
+    struct stat info {};
     // Binary so that the line end is exactly what the caller wrote.
-    stream_ = ::fdopen(fd, "ab");
+    stream_ = ::fstat(fd, &info) == 0 ? ::fdopen(fd, "ab") : nullptr;
     if (stream_ == nullptr) {
         ::close(fd);
         return -1;
     }
+    openSize_ = info.st_size;
+    failed_ = false;
     return 0;
 }
 
@@ -31,14 +38,20 @@ std::int32_t HHException::Write(const std::string& line) {
         return -1;
     }
     const std::size_t written = std::fwrite(line.data(), 1, line.size(), stream_);
-    return written == line.size() && std::ferror(stream_) == 0 ? 0 : -1;
+    failed_ = failed_ || written != line.size() || std::ferror(stream_) != 0;
+    return failed_ ? -1 : 0;
 }
 
 std::int32_t HHException::Close() {
     if (stream_ == nullptr) {
         return 0;
     }
-    const bool flushed = std::fflush(stream_) == 0;
+    const bool flushed = std::fflush(stream_) == 0 && !failed_;
+    struct stat info {};
+    const int fd = ::fileno(stream_);
+    if (!flushed && ::fstat(fd, &info) == 0 && info.st_size > openSize_) {
+        static_cast<void>(::ftruncate(fd, openSize_));
+    }
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
     return flushed && closed ? 0 : -1;

@@ -1,6 +1,7 @@
 # The text-file road: upload, exceptions capture, sort-order check and
 # download for the vendors of the fixed-column text files.
 add_library(wexal_conduit_textfile STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/BillingFileNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HHException.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExceptionLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExceptionCapture.cpp

@@ -3,13 +3,18 @@
 // readings file. A route goes in whole or not at all, so that a failed route
 // can simply be uploaded again at the next sync; the upload journal does the
 // same for a sync killed halfway.
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "conduit/BillingFileLocking.h"
+#include "conduit/BillingFileNames.h"
 #include "conduit/ExceptionRule.h"
 #include "conduit/HHMeter.h"
 #include "conduit/MeterRecordFields.h"
@@ -23,6 +28,7 @@
 #include "conduit/formats/AnsiText.h"
 #include "conduit/formats/FileNamePart.h"
 #include "conduit/formats/VendorReading.h"
+#include "platform/files/SharedFolder.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/palm/SyncManager.h"
 #include "platform/synclog/SyncLog.h"
@@ -138,19 +144,20 @@ bool TakeBack(const std::string& route, VendorReading& codec) {
 // captured this time is taken back with its readings.
 RouteLinesStart LinesStart(const std::string& path, bool readings) {
     RouteLinesStart start{path, 0, readings};
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    std::string name;
+    const wexal::files::SharedFolder folder = wexal::files::SharedFolder::Holding(path, name);
+    struct stat info {};
+    const int error = folder.IsOpen() ? folder.Look(name, info) : folder.Error();
     // Nothing is ever appended to what is not a regular file: there is
     // nothing to take back either.
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    if (error == 0 && !S_ISREG(info.st_mode)) {
         start.file.clear();
         return start;
     }
-    const auto size = std::filesystem::file_size(path, error);
-    start.size = error ? 0 : size;
+    start.size = error == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
     // A missing file begins empty; one that cannot be examined has no known
     // start to cut back to.
-    start.known = !error || error == std::errc::no_such_file_or_directory;
+    start.known = error == 0 || error == ENOENT;
     return start;
 }
 
@@ -161,15 +168,23 @@ bool TakeBackLines(const RouteLinesStart& start, const std::string& route) {
     if (start.file.empty()) {
         return true;
     }
-    std::error_code error;
-    const auto size = std::filesystem::file_size(start.file, error);
-    if (error == std::errc::no_such_file_or_directory || (!error && size <= start.size)) {
+    std::string name;
+    const wexal::files::SharedFolder folder = wexal::files::SharedFolder::Holding(start.file, name);
+    int error = 0;
+    const int fd = folder.OpenFile(name, O_WRONLY, 0, error);
+    struct stat info {};
+    bool cut = fd >= 0 && ::fstat(fd, &info) == 0;
+    const bool grown = cut && static_cast<std::uintmax_t>(info.st_size) > start.size;
+    if (grown) {
+        cut = start.known && ::ftruncate(fd, static_cast<off_t>(start.size)) == 0;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (error == ENOENT || (cut && !grown)) {
         return true;
     }
-    if (start.known && !error) {
-        std::filesystem::resize_file(start.file, start.size, error);
-    }
-    if (!start.known || error) {
+    if (!cut) {
         const std::string notTakenBack =
             AnsiToUtf8(route) + " could not be taken back from " + PathToUtf8(start.file);
         Log(start.readings ? "Readings of route " + notTakenBack + "; they may be written twice"
@@ -272,6 +287,16 @@ std::int32_t UploadTextFileRoute(WexalConduit& conduit, const TextFileVendor& ve
         return -1;
     }
     const bool capture = (captureExceptions & 0xFFFFU) != 0;
+    // Without captures the exceptions file is not touched, but for a journal
+    // left in it. What is in the way in either file holds the route back
+    // before any lock is taken.
+    const bool exceptionsUsed =
+        !exceptionsFile.empty() && (capture || UploadJournal(exceptionsFile).Found());
+    if (!BillingFileNamesUsable({readingsPath, BillingFileRole::kReadings}) ||
+        (exceptionsUsed &&
+         !BillingFileNamesUsable({exceptionsFile, BillingFileRole::kExceptions}))) {
+        return -1;
+    }
     // Each file's length is read, and its journal settled, begun and ended,
     // under the file's lock: two syncs into one file take turns, and a
     // journal found under the lock is no live upload's. The readings file's
@@ -303,14 +328,11 @@ std::int32_t UploadTextFileRoute(WexalConduit& conduit, const TextFileVendor& ve
     bool exceptionsRefused = false;
     // The exceptions file may be the readings file under another name: its
     // lock is then held already, and taking it again would wait for ourselves.
-    if (!exceptionsFile.empty() &&
+    if (exceptionsUsed &&
         !(heldReadingsLock != nullptr ? *heldReadingsLock : readingsLock).Covers(exceptionsFile)) {
         UploadJournal journal(exceptionsFile);
         heldExceptions = HeldJournal(journaling, exceptionsFile);
-        // Without captures the file is not touched, but for a journal left in it.
-        std::error_code error;
-        if (heldExceptions == nullptr &&
-            (capture || std::filesystem::exists(journal.Path(), error))) {
+        if (heldExceptions == nullptr) {
             exceptionsRefused = HeldLock(journaling, exceptionsFile) == nullptr &&
                                 !LockBillingFile(exceptionsLock, exceptionsFile);
             if (!exceptionsRefused) {

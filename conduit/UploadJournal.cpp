@@ -1,8 +1,8 @@
 #include "conduit/UploadJournal.h"
 #include "platform/files/Flush.h"
-#include "platform/files/RegularFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,21 +13,14 @@
 
 namespace {
 
-constexpr const char* kTempSuffix = ".tmp";
+using wexal::files::SharedFolder;
+
 constexpr const char* kPending = "pending";
 constexpr const char* kCommitted = "committed";
 constexpr const char* kContinued = "continued";
 // Far more than the journal of the largest route list; anything longer is no
 // journal of ours.
 constexpr std::size_t kLongestJournal = 16u << 20;
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -43,11 +36,11 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The billing file and the journal are regular files: a FIFO or device put
-// in the place of one is refused at once, where opening it would wait.
-int OpenRegular(const std::string& path, int flags, mode_t mode = 0) {
+// The billing file and the journal are regular files: anything else put in
+// the place of one is refused at once, never followed, waited on or opened.
+int OpenRegular(const SharedFolder& folder, const std::string& name, int flags, mode_t mode = 0) {
     int error = 0;
-    return wexal::files::OpenRegularFile(path, flags, mode, error);
+    return folder.OpenFile(name, flags, mode, error);
 }
 
 bool FlushAndClose(int fd) {
@@ -58,12 +51,18 @@ bool FlushAndClose(int fd) {
     return ::close(fd) == 0 && synced;
 }
 
-bool FsyncFile(const std::string& path) {
-    return FlushAndClose(OpenRegular(path, O_RDONLY));
+bool FsyncFile(const SharedFolder& folder, const std::string& name) {
+    return FlushAndClose(OpenRegular(folder, name, O_RDONLY));
 }
 
-bool FsyncFolder(const std::string& path) {
-    return FlushAndClose(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+// 0 with `info` filled, or the errno (also the folder's own when it could
+// not be opened).
+int Look(const SharedFolder& folder, const std::string& name, struct stat& info) {
+    return folder.IsOpen() ? folder.Look(name, info) : folder.Error();
+}
+
+bool Missing(int error) {
+    return error == ENOENT || error == ENOTDIR;
 }
 
 struct FileState {
@@ -73,12 +72,15 @@ struct FileState {
     std::uint64_t size = 0;
 };
 
-// False when the file is there but cannot be examined.
-bool Examine(const std::string& path, FileState& state) {
+// False when the file is there but cannot be examined, or is no regular file.
+bool Examine(const SharedFolder& folder, const std::string& name, FileState& state) {
     state = FileState{};
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return errno == ENOENT || errno == ENOTDIR;
+    if (const int error = Look(folder, name, info); error != 0) {
+        return Missing(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return false;
     }
     state.exists = true;
     state.device = static_cast<std::uint64_t>(info.st_dev);
@@ -89,12 +91,12 @@ bool Examine(const std::string& path, FileState& state) {
 
 // 1 with the file's bytes, 0 when it does not exist, -1 when it cannot be
 // read or is too long to be a journal.
-int ReadJournal(const std::string& path, std::string& text) {
+int ReadJournal(const SharedFolder& folder, const std::string& name, std::string& text) {
     text.clear();
     int error = 0;
-    const int fd = wexal::files::OpenRegularFile(path, error);
+    const int fd = folder.OpenFile(name, O_RDONLY, 0, error);
     if (fd < 0) {
-        return error == ENOENT || error == ENOTDIR ? 0 : -1;
+        return Missing(error) ? 0 : -1;
     }
     char buffer[4096];
     int result = 1;
@@ -116,14 +118,31 @@ int ReadJournal(const std::string& path, std::string& text) {
     return result;
 }
 
-bool CutFile(const std::string& path, std::uint64_t length) {
-    const int fd = OpenRegular(path, O_WRONLY);
+// Cuts the file examined as `examined` to `length`: whatever took its name
+// since is left alone.
+bool CutFile(const SharedFolder& folder, const std::string& name, const FileState& examined,
+             std::uint64_t length) {
+    const int fd = OpenRegular(folder, name, O_WRONLY);
     if (fd < 0) {
         return false;
     }
+    struct stat info {};
     const bool cut =
+        ::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_dev) == examined.device &&
+        static_cast<std::uint64_t>(info.st_ino) == examined.inode &&
         ::ftruncate(fd, static_cast<off_t>(length)) == 0 && wexal::files::FlushFile(fd) == 0;
     return ::close(fd) == 0 && cut;
+}
+
+// Removes a regular file under the temporary name, left by a sync killed
+// while it wrote the journal. False when the name holds anything else.
+bool RemoveLeftTemporary(const SharedFolder& folder, const std::string& name) {
+    struct stat info {};
+    const int error = Look(folder, name, info);
+    if (error != 0) {
+        return Missing(error);
+    }
+    return S_ISREG(info.st_mode) && folder.Remove(name) == 0;
 }
 
 bool NextToken(std::string_view& rest, std::string_view& token) {
@@ -149,7 +168,15 @@ bool NextNumber(std::string_view& rest, Number& number) {
 }  // namespace
 
 UploadJournal::UploadJournal(std::string file)
-    : file_(std::move(file)), path_(file_ + std::string(kSuffix)) {}
+    : file_(std::move(file)), path_(file_ + std::string(kSuffix)) {
+    folder_ = std::make_shared<const SharedFolder>(SharedFolder::Holding(file_, fileName_));
+    journalName_ = fileName_ + std::string(kSuffix);
+}
+
+bool UploadJournal::Found() const {
+    struct stat info {};
+    return !Missing(Look(*folder_, journalName_, info));
+}
 
 // One line: state, start, end, device, inode, handheld, route record, then
 // the route to the line end (a route name may hold blanks).
@@ -260,7 +287,7 @@ UploadJournal::Settled UploadJournal::Settle(std::uint32_t handheld,
                                              Purpose purpose) {
     settledRoute_.clear();
     std::string text;
-    const int read = ReadJournal(path_, text);
+    const int read = ReadJournal(*folder_, journalName_, text);
     if (read == 0) {
         return Settled::Nothing;
     }
@@ -271,7 +298,7 @@ UploadJournal::Settled UploadJournal::Settle(std::uint32_t handheld,
     const Record& last = records.back();
     settledRoute_ = last.route;
     FileState now;
-    if (!Examine(file_, now)) {
+    if (!Examine(*folder_, fileName_, now)) {
         return Settled::Failed;
     }
 
@@ -293,24 +320,24 @@ UploadJournal::Settled UploadJournal::Settle(std::uint32_t handheld,
             outcome = Settled::Doubtful;
         }
         if (cut && now.size > *cut) {
-            if (!CutFile(file_, *cut)) {
+            if (!CutFile(*folder_, fileName_, now, *cut)) {
                 return Settled::Failed;
             }
             outcome = Settled::CutBack;
         }
     }
     // Found again, a pending journal would cut lines appended after it.
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    if (const int error = folder_->Remove(journalName_); error != 0 && error != ENOENT) {
         return Settled::Failed;
     }
-    ::unlink((path_ + kTempSuffix).c_str());
+    RemoveLeftTemporary(*folder_, journalName_ + std::string(kTempSuffix));
     return outcome;
 }
 
 bool UploadJournal::Begin(const std::string& route, std::uint32_t routeRecord,
                           std::uint32_t handheld) {
     FileState now;
-    if (!Examine(file_, now)) {
+    if (!Examine(*folder_, fileName_, now)) {
         return false;
     }
     record_ = Record{};
@@ -327,10 +354,10 @@ bool UploadJournal::Begin(const std::string& route, std::uint32_t routeRecord,
 
 bool UploadJournal::Commit() {
     FileState now;
-    if (!Examine(file_, now)) {
+    if (!Examine(*folder_, fileName_, now)) {
         return false;
     }
-    if (now.exists && !FsyncFile(file_)) {
+    if (now.exists && !FsyncFile(*folder_, fileName_)) {
         return false;
     }
     record_.state = State::Committed;
@@ -346,10 +373,11 @@ bool UploadJournal::Commit() {
 // once its folder is flushed.
 std::optional<JournalCommit> UploadJournal::PrepareCommit() {
     FileState now;
-    if (!Examine(file_, now)) {
+    if (!Examine(*folder_, fileName_, now)) {
         return std::nullopt;
     }
     JournalCommit commit;
+    commit.folder_ = folder_;
     // A route that added nothing (no exceptions captured) needs no record:
     // the journal's last one still tells where the next lines begin.
     if (record_.state != State::Committed && now.size == record_.start) {
@@ -358,17 +386,15 @@ std::optional<JournalCommit> UploadJournal::PrepareCommit() {
     // A file that is not there has no lines to force: the record still
     // tells the next route where to begin.
     if (now.exists) {
-        commit.file_ = file_;
-        if (fileIsNew_) {
-            commit.folder_ = FolderOf(file_);
-            fileIsNew_ = false;
-        }
+        commit.file_ = fileName_;
+        commit.flushFolder_ = fileIsNew_;
+        fileIsNew_ = false;
     }
     record_.state = State::Continued;
     record_.end = now.size;
     record_.device = now.device;
     record_.inode = now.inode;
-    commit.journal_ = path_;
+    commit.journal_ = journalName_;
     commit.record_ = Format(record_);
     return commit;
 }
@@ -382,13 +408,13 @@ bool JournalCommit::Run() const {
     if (journal_.empty()) {
         return true;
     }
-    if (!file_.empty() && !FsyncFile(file_)) {
+    if (!file_.empty() && !FsyncFile(*folder_, file_)) {
         return false;
     }
-    if (!folder_.empty() && !FsyncFolder(folder_)) {
+    if (flushFolder_ && folder_->Flush() != 0) {
         return false;
     }
-    const int fd = OpenRegular(journal_, O_WRONLY | O_APPEND);
+    const int fd = OpenRegular(*folder_, journal_, O_WRONLY | O_APPEND);
     if (fd < 0) {
         return false;
     }
@@ -398,7 +424,7 @@ bool JournalCommit::Run() const {
 
 bool UploadJournal::Continue(const std::string& route, std::uint32_t routeRecord) {
     FileState now;
-    if (!Examine(file_, now)) {
+    if (!Examine(*folder_, fileName_, now)) {
         return false;
     }
     // Still pending when the earlier routes added nothing: the next lines
@@ -419,21 +445,31 @@ bool UploadJournal::Continue(const std::string& route, std::uint32_t routeRecord
 }
 
 bool UploadJournal::End() {
-    return ::unlink(path_.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR;
+    const int error = folder_->IsOpen() ? folder_->Remove(journalName_) : folder_->Error();
+    return error == 0 || Missing(error);
 }
 
-// Written whole or not at all: a temporary file, forced to disk, renamed
-// over the journal, and the folder forced to disk after the rename.
+// Written whole or not at all: a temporary file, made exclusively, forced to
+// disk, renamed over the journal, and the folder forced to disk after the
+// rename.
 bool UploadJournal::Write(const Record& record) const {
-    const std::string temp = path_ + kTempSuffix;
-    const int fd = OpenRegular(temp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string temp = journalName_ + std::string(kTempSuffix);
+    int error = 0;
+    int fd = folder_->OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0644, error);
+    if (fd < 0 && error == EEXIST && RemoveLeftTemporary(*folder_, temp)) {
+        fd = folder_->OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0644, error);
+    }
     if (fd < 0) {
         return false;
     }
     const bool written = WriteAll(fd, Format(record)) && wexal::files::FlushFile(fd) == 0;
-    if (!(::close(fd) == 0 && written) || ::rename(temp.c_str(), path_.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    // Renamed by name in the folder: a link under the journal's name would
+    // itself be replaced, never what it names.
+    if (!(::close(fd) == 0 && written) ||
+        ::renameat(folder_->Descriptor(), temp.c_str(), folder_->Descriptor(),
+                   journalName_.c_str()) != 0) {
+        folder_->Remove(temp);
         return false;
     }
-    return FsyncFolder(FolderOf(path_));
+    return folder_->Flush() == 0;
 }

@@ -34,6 +34,11 @@
 // A file that is no longer the one the journal was written for (moved away by
 // the readings roll, shortened) is left alone.
 //
+// The file, the journal and its temporary file are reached relative to their
+// folder, opened once (platform/files/SharedFolder.h): the folder may be
+// shared, and a link, FIFO or device put under one of the names is refused,
+// never followed or opened.
+//
 // A sync that appends nothing to the file settles only what it can decide:
 // a journal that hangs on the marks of another handheld waits for that
 // handheld's next sync. While it stays, the office neither rolls nor clears
@@ -46,14 +51,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files/SharedFolder.h"
+
 // The lasting half of a route's commit (UploadJournal::PrepareCommit): it
-// touches only the file and its journal, by their names, so it may run on a
-// thread of its own while the next route's lines are made.
+// touches only the file and its journal, by their names in their folder, so it
+// may run on a thread of its own while the next route's lines are made.
 class JournalCommit {
   public:
     // Forces the file's lines to disk (and a new file's folder), then adds
@@ -63,9 +71,10 @@ class JournalCommit {
 
   private:
     friend class UploadJournal;
-    std::string file_;     // empty when there is no file to force
-    std::string folder_;   // the file's folder when its name is still to be flushed
-    std::string journal_;  // empty: the route added nothing, no record is needed
+    std::shared_ptr<const wexal::files::SharedFolder> folder_;
+    std::string file_;          // empty when there is no file to force
+    bool flushFolder_ = false;  // the file's name is still to be flushed
+    std::string journal_;       // empty: the route added nothing, no record is needed
     std::string record_;
 };
 
@@ -91,6 +100,8 @@ class UploadJournal {
 
     // What the journal's name adds to the file's.
     static constexpr std::string_view kSuffix = ".pending";
+    // What the journal's temporary file adds to the journal's name.
+    static constexpr std::string_view kTempSuffix = ".tmp";
 
     explicit UploadJournal(std::string file);
 
@@ -99,6 +110,8 @@ class UploadJournal {
     const std::string& Path() const { return path_; }
     // The route named by the journal that Settle found (for its log line).
     const std::string& SettledRoute() const { return settledRoute_; }
+    // Whether something has the journal's name (or it cannot be looked at).
+    bool Found() const;
 
     using RouteAwaitsUpload =
         std::function<bool(const std::string& route, std::uint32_t routeRecord)>;
@@ -159,6 +172,9 @@ class UploadJournal {
 
     std::string file_;
     std::string path_;
+    std::shared_ptr<const wexal::files::SharedFolder> folder_;
+    std::string fileName_;     // in folder_
+    std::string journalName_;  // in folder_
     std::string settledRoute_;
     Record record_;
     bool fileIsNew_ = false;  // Begin found no file: its name is still to be flushed

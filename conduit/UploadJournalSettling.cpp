@@ -1,10 +1,8 @@
 #include "conduit/UploadJournalSettling.h"
 
 #include <glob.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "conduit/BillingFileLocking.h"
 #include "conduit/ExceptionRule.h"
@@ -34,17 +32,14 @@ bool RouteAwaitsUpload(const std::string& route, std::uint32_t routeRecord) {
     return false;
 }
 
-// A journal that cannot be looked at may be there too.
 bool HasJournal(const std::string& file) {
-    struct stat info {};
-    return ::lstat(UploadJournal(file).Path().c_str(), &info) == 0 ||
-           (errno != ENOENT && errno != ENOTDIR);
+    return UploadJournal(file).Found();
 }
 
 // The journals of the files that a readings path with a "*" names: the "*"
 // stands for a route's name, which holds no "/"; everything else is taken
 // literally.
-std::vector<std::string> FilesWithJournalsMatching(const std::string& readingsPath) {
+std::vector<BillingFile> FilesWithJournalsMatching(const std::string& readingsPath) {
     std::string pattern;
     for (const char c : readingsPath) {
         if (c == '\\' || c == '?' || c == '[') {
@@ -53,13 +48,14 @@ std::vector<std::string> FilesWithJournalsMatching(const std::string& readingsPa
         pattern += c;
     }
     pattern += UploadJournal::kSuffix;
-    std::vector<std::string> files;
+    std::vector<BillingFile> files;
     glob_t found{};
     // GLOB_PERIOD: a route's name may begin with a dot.
     if (::glob(pattern.c_str(), GLOB_PERIOD, nullptr, &found) == 0) {
         for (std::size_t index = 0; index < found.gl_pathc; ++index) {
             const std::string journal = found.gl_pathv[index];
-            files.push_back(journal.substr(0, journal.size() - UploadJournal::kSuffix.size()));
+            files.push_back({journal.substr(0, journal.size() - UploadJournal::kSuffix.size()),
+                             BillingFileRole::kReadings});
         }
     }
     ::globfree(&found);
@@ -105,32 +101,33 @@ bool SettleUploadJournal(UploadJournal& journal, std::uint32_t handheld,
     return false;
 }
 
-std::vector<std::string> BillingFilesWithJournals(const std::string& readingsPath,
+std::vector<BillingFile> BillingFilesWithJournals(const std::string& readingsPath,
                                                   bool starNamesRoute,
                                                   const std::string& exceptionsFile) {
-    std::vector<std::string> files;
+    std::vector<BillingFile> files;
     if (starNamesRoute && readingsPath.find('*') != std::string::npos) {
         files = FilesWithJournalsMatching(readingsPath);
     } else if (!readingsPath.empty() && HasJournal(readingsPath)) {
-        files.push_back(readingsPath);
+        files.push_back({readingsPath, BillingFileRole::kReadings});
     }
     if (!exceptionsFile.empty() && HasJournal(exceptionsFile) &&
-        std::find(files.begin(), files.end(), exceptionsFile) == files.end()) {
-        files.push_back(exceptionsFile);
+        std::none_of(files.begin(), files.end(),
+                     [&](const BillingFile& file) { return file.path == exceptionsFile; })) {
+        files.push_back({exceptionsFile, BillingFileRole::kExceptions});
     }
     return files;
 }
 
-void SettleJournalsLeftBehind(const std::vector<std::string>& files) {
+void SettleJournalsLeftBehind(const std::vector<BillingFile>& files) {
     if (files.empty()) {
         return;
     }
     const std::uint32_t handheld = SyncedHandheldId();
-    for (const std::string& file : files) {
+    for (const BillingFile& file : files) {
         // One lock at a time: none is held while another is awaited.
         wexal::billingfile::BillingFileLock lock;
-        if (LockBillingFile(lock, file)) {
-            UploadJournal journal(file);
+        if (BillingFileNamesUsable(file) && LockBillingFile(lock, file.path)) {
+            UploadJournal journal(file.path);
             SettleUploadJournal(journal, handheld, UploadJournal::Purpose::Tidy);
         }
     }

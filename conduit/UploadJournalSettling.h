@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "conduit/BillingFileNames.h"
 #include "conduit/UploadJournal.h"
 
 // The handheld being synced, as its journals name it (0: unknown).
@@ -25,11 +26,11 @@ bool SettleUploadJournal(UploadJournal& journal, std::uint32_t handheld,
 // them: the readings file, or, when `starNamesRoute` and the path holds a
 // "*", every file of the route's own name that the path matches; then the
 // exceptions-capture file. Looked for without any lock: no journal, no lock.
-std::vector<std::string> BillingFilesWithJournals(const std::string& readingsPath,
+std::vector<BillingFile> BillingFilesWithJournals(const std::string& readingsPath,
                                                   bool starNamesRoute,
                                                   const std::string& exceptionsFile);
 
 // After the upload: settles every journal of `files` that this sync can
-// decide, one file's lock at a time. What cannot be settled is logged and
-// stays for a later sync.
-void SettleJournalsLeftBehind(const std::vector<std::string>& files);
+// decide, one file's lock at a time. What cannot be settled, or is in the
+// way of a file (BillingFileNames.h), is logged and stays for a later sync.
+void SettleJournalsLeftBehind(const std::vector<BillingFile>& files);

@@ -5,8 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "platform/files/RegularFile.h"
+#include <utility>
 
 LineWriter::~LineWriter() {
     Close();
@@ -15,9 +14,12 @@ LineWriter::~LineWriter() {
 bool LineWriter::Open(const std::string& path) {
     Close();
     opened_ = false;  // a failed Open must not let the file before it be cut
-    // Lines sent to a device or a FIFO would be gone, or wait for a reader.
+    // Lines sent to a device or a FIFO would be gone, or wait for a reader;
+    // through a link they would go to a file the path does not name.
+    std::string name;
+    wexal::files::SharedFolder folder = wexal::files::SharedFolder::Holding(path, name);
     int error = 0;
-    const int fd = wexal::files::OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
+    const int fd = folder.OpenFile(name, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
     if (fd < 0) {
         return false;
     }
@@ -27,7 +29,10 @@ bool LineWriter::Open(const std::string& path) {
         return false;
     }
     fd_ = fd;
-    path_ = path;
+    folder_ = std::move(folder);
+    name_ = std::move(name);
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
     openSize_ = info.st_size;
     opened_ = true;
     failed_ = false;
@@ -90,16 +95,16 @@ bool LineWriter::TruncateToOpenSize() {
     int fd = fd_;
     if (fd < 0) {
         int error = 0;
-        fd = wexal::files::OpenRegularFile(path_, O_WRONLY, 0, error);
+        fd = folder_.OpenFile(name_, O_WRONLY, 0, error);
         if (fd < 0) {
             return false;
         }
     }
     struct stat info {};
-    // A file now shorter than at Open was changed by someone else: cutting
-    // "back" would lengthen it with zeros.
-    bool cut =
-        ::fstat(fd, &info) == 0 && info.st_size >= openSize_ && ::ftruncate(fd, openSize_) == 0;
+    // Another file under the name now, or one shorter than at Open, was
+    // changed by someone else: cutting "back" would lengthen it with zeros.
+    bool cut = ::fstat(fd, &info) == 0 && info.st_dev == device_ && info.st_ino == inode_ &&
+               info.st_size >= openSize_ && ::ftruncate(fd, openSize_) == 0;
     if (fd != fd_) {
         cut = ::close(fd) == 0 && cut;
     } else if (cut) {

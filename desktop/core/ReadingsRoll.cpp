@@ -14,13 +14,18 @@ namespace wexal::desktop {
 namespace {
 
 // What the roll finds at the readings path.
-enum class Found { kRollable, kNothingToRoll, kFailed };
+enum class Found { kRollable, kNothingToRoll, kLink, kFailed };
 
-Found Inspect(const std::string& readingsFile, int& error) {
+// Looked at in the folder, never through a link: the folder may be shared,
+// and a link there names a file the readings path does not.
+Found Inspect(const files::SharedFolder& folder, const std::string& name, int& error) {
     struct stat info {};
-    if (::stat(readingsFile.c_str(), &info) != 0) {
-        error = errno;
+    error = folder.IsOpen() ? folder.Look(name, info) : folder.Error();
+    if (error != 0) {
         return error == ENOENT || error == ENOTDIR ? Found::kNothingToRoll : Found::kFailed;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return Found::kLink;
     }
     // A folder (or a device) at the path is not a readings file, and an empty
     // file stays where the next HotSync appends to it.
@@ -29,9 +34,9 @@ Found Inspect(const std::string& readingsFile, int& error) {
 
 // The conduit's journal of an upload into the file (see the conduit's upload
 // journal): present under the lock only when a HotSync stopped half way.
-bool UploadUnfinished(const std::string& readingsFile) {
+bool UploadUnfinished(const files::SharedFolder& folder, const std::string& name) {
     struct stat info {};
-    return ::lstat((readingsFile + ".pending").c_str(), &info) == 0 || errno != ENOENT;
+    return folder.Look(name + ".pending", info) != ENOENT;
 }
 
 // The roll's answer: the text of its one message, and whether it moved.
@@ -40,38 +45,49 @@ struct Outcome {
     bool moved = false;
 };
 
-Outcome NothingOrFailure(Found found, int error) {
-    return {found == Found::kNothingToRoll ? std::string(kNoReadingFile)
-                                           : std::string(std::strerror(error))};
+Outcome NotRolled(Found found, int error) {
+    switch (found) {
+        case Found::kNothingToRoll:
+            return {std::string(kNoReadingFile)};
+        case Found::kLink:
+            return {std::string(kReadingsFileIsALink)};
+        default:
+            return {std::string(std::strerror(error))};
+    }
 }
 
 Outcome Roll(const std::string& readingsFile, const std::string& rolled) {
+    std::string name;
+    const files::SharedFolder folder = files::SharedFolder::Holding(readingsFile, name);
     // Looked at first without the lock, so that a missing file (or folder)
     // leaves no lock file behind.
     int error = 0;
-    Found found = Inspect(readingsFile, error);
+    Found found = Inspect(folder, name, error);
     if (found != Found::kRollable) {
-        return NothingOrFailure(found, error);
+        return NotRolled(found, error);
     }
     billingfile::BillingFileLock lock;
-    if (!lock.Acquire(readingsFile)) {
+    if (!lock.Acquire(folder, billingfile::BillingFileLock::LockPathOf(name))) {
         return {lock.Error()};
     }
     // Under the lock no HotSync writes the file; it may have moved or
     // changed while we waited.
-    found = Inspect(readingsFile, error);
+    found = Inspect(folder, name, error);
     if (found != Found::kRollable) {
-        return NothingOrFailure(found, error);
+        return NotRolled(found, error);
     }
     // Its lines belong to a route still to be uploaded: rolled now, billing
     // would get a cut route and the retry would write the route again into
     // the new file.
-    if (UploadUnfinished(readingsFile)) {
+    if (UploadUnfinished(folder, name)) {
         return {std::string(kUnfinishedUpload)};
     }
-    error = files::MoveWithoutReplacing(readingsFile, rolled);
+    std::string rolledName;
+    const files::SharedFolder rollFolder = files::SharedFolder::Holding(rolled, rolledName);
+    error = rollFolder.IsOpen() ? files::MoveWithoutReplacing(folder, name, rollFolder, rolledName)
+                                : rollFolder.Error();
     if (error != 0) {
-        return NothingOrFailure(Found::kFailed, error);
+        return NotRolled(Found::kFailed, error);
     }
     return {std::string(kReadingsMovedTo) + rolled, true};
 }

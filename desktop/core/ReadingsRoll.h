@@ -14,6 +14,9 @@ namespace wexal::desktop {
 
 inline constexpr std::string_view kReadingsMovedTo = "Readings file moved to ";
 inline constexpr std::string_view kNoReadingFile = "No reading file to roll";
+inline constexpr std::string_view kReadingsFileIsALink =
+    "The readings file is a symbolic link; nothing was rolled. The readings path must name the "
+    "file itself.";
 inline constexpr std::string_view kUnfinishedUpload =
     "The readings file holds an upload that has not finished. Run a HotSync, then roll again.";
 
@@ -27,10 +30,12 @@ std::string RolledFileName(std::string_view rollFolder, const LocalDateTime& whe
 // file and never copies; holds the readings file's billing-file lock while it
 // looks at the file and moves it (waiting while a HotSync writes it), and
 // leaves a file alone whose upload journal says that a HotSync stopped half
-// way. Answers with exactly one message box (OK, the program's title): the
-// rolled name, "No reading file to roll" for a missing, empty or non-regular
-// file, the journal refusal, or the system's description of any other
-// failure, after which the readings file is where it was. True when moved.
+// way. The file is reached in its folder, never through a link in the path's
+// last component. Answers with exactly one message box (OK, the program's
+// title): the rolled name, "No reading file to roll" for a missing, empty or
+// non-regular file, kReadingsFileIsALink, the journal refusal, or the
+// system's description of any other failure, after which the readings file
+// is where it was. True when moved.
 bool RollReadings(const std::string& readingsFile, const std::string& rollFolder,
                   const Clock& clock, Messages& messages);
 

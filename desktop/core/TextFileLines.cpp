@@ -1,5 +1,7 @@
 #include "desktop/core/TextFileLines.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,14 +15,40 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
 
+std::string Reason(int error) {
+    if (error == files::kSymbolicLink) {
+        return "it is a symbolic link; the path must name the file itself";
+    }
+    // A FIFO, device or socket: what matters to the reader is that it is no file.
+    return files::ErrorText(files::IsInTheWay(error) && error != EISDIR ? files::kNotRegularFile
+                                                                        : error);
+}
+
 }  // namespace
 
 TextFileLines::TextFileLines(const std::string& path) : path_(path), buffer_(kChunk) {
+    std::string name;
+    Open(files::SharedFolder::Holding(path, name), name);
+}
+
+TextFileLines::TextFileLines(const files::SharedFolder& folder, const std::string& name)
+    : path_(folder.Name(name)), buffer_(kChunk) {
+    Open(folder, name);
+}
+
+void TextFileLines::Open(const files::SharedFolder& folder, const std::string& name) {
     int error = 0;
-    fd_ = files::OpenRegularFile(path, error);
-    if (fd_ < 0) {
-        throw std::runtime_error("Cannot open " + path + ": " + files::ErrorText(error));
+    fd_ = folder.OpenFile(name, O_RDONLY, 0, error);
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) != 0) {
+        error = errno;
+        ::close(fd_);
+        fd_ = -1;
     }
+    if (fd_ < 0) {
+        throw std::runtime_error("Cannot open " + path_ + ": " + Reason(error));
+    }
+    mode_ = info.st_mode & 07777;
 }
 
 TextFileLines::~TextFileLines() {

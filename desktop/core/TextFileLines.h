@@ -2,12 +2,18 @@
 // (CR LF, a lone CR or a lone LF), so that a line can be written back exactly
 // as it stood. A line end at the very end of the file starts no further line.
 // Only a regular file is read: a FIFO would hold the window until some writer
-// came, and a device such as /dev/zero is one endless line.
+// came, and a device such as /dev/zero is one endless line. The billing folder
+// may be shared: the file is reached in its folder, never through a link in
+// the path's last component (platform/files/SharedFolder.h).
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files/SharedFolder.h"
 
 namespace wexal::desktop {
 
@@ -16,6 +22,8 @@ class TextFileLines {
     // Throws std::runtime_error ("Cannot open <path>: <reason>") when the file
     // cannot be opened for reading or is not a regular file.
     explicit TextFileLines(const std::string& path);
+    // The file `name` of `folder`, opened the same way.
+    TextFileLines(const files::SharedFolder& folder, const std::string& name);
     ~TextFileLines();
     TextFileLines(const TextFileLines&) = delete;
     TextFileLines& operator=(const TextFileLines&) = delete;
@@ -23,13 +31,17 @@ class TextFileLines {
     // The next line with its end; false at the end of the file. Throws
     // std::runtime_error when the file cannot be read.
     bool Next(std::string& line);
+    // The permission bits of the file read.
+    mode_t Mode() const { return mode_; }
 
   private:
+    void Open(const files::SharedFolder& folder, const std::string& name);
     // False at the end of the file.
     bool Fill();
 
     std::string path_;
     int fd_ = -1;
+    mode_t mode_ = 0;
     std::vector<char> buffer_;
     std::size_t start_ = 0;
     std::size_t end_ = 0;
