@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -585,6 +587,16 @@ TEST(HonestDownloadTest, ReadErrorIsNoEndOfFile) {
 }
 
 // An expected log line with "@" standing for the file it names.
+// The names in a folder, sorted.
+Lines NamesIn(const std::filesystem::path& folder) {
+    Lines names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string Naming(std::string logged, const std::filesystem::path& file) {
     if (const std::size_t at = logged.find('@'); at != std::string::npos) {
         logged.replace(at, 1, file.string());
@@ -634,61 +646,112 @@ TEST(NotRegularFileTest, IsRefusedWithALogLine) {
     }
 }
 
-// A readings or exceptions file that is no regular file took the lines of a
-// route marked uploaded (a link to /dev/null) or held the sync for ever (a
-// FIFO), and so did a FIFO as the journal beside it. The route now waits on
-// the handheld until the file is put right.
-TEST(NotRegularFileTest, ReadingsOrExceptionsFileKeepsTheRouteOnTheHandheld) {
-    std::vector<wexal::testing::NotRegularFile> kinds = {
-        {"link to /dev/null",
-         [](const std::filesystem::path& at) { return ::symlink("/dev/null", at.c_str()) == 0; }},
-        {"folder", [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0700) == 0; }},
+// The billing folder may be shared: whatever another user puts under a name
+// the upload writes, reads, locks or cuts (a link to the syncing user's own
+// file, a link to /dev/null, a FIFO, a device, a folder) is refused with one
+// line naming it, nothing is written or created through it, and the route
+// waits on the handheld until the name is put right.
+TEST(NotRegularFileTest, WhatIsInTheWayOfABillingFileKeepsTheRouteOnTheHandheld) {
+    namespace fs = std::filesystem;
+    struct Kind {
+        const char* kind;
+        bool (*make)(const fs::path& at);  // a link's target lies in "elsewhere" beside it
+        const char* what;                  // "<name> is ..."
+        const char* lockError;             // "Lock file ... cannot be used (...)"
     };
-    kinds.insert(kinds.end(), wexal::testing::NotRegularFiles().begin(),
-                 wexal::testing::NotRegularFiles().end());
-    const struct {
-        std::filesystem::path (*file)(const TextFileOffice&);
-        std::string logged;  // "@" stands for the file
-    } files[] = {
-        {[](const TextFileOffice& office) { return office.Readings(); }, kWriteFailed},
-        {[](const TextFileOffice& office) { return office.Exceptions(); },
-         "17 Write to exception text file failed\nBad file name or disk full?\nRoute 0001 stays "
-         "on the handheld with its readings for the next HotSync"},
-        {[](const TextFileOffice& office) {
-             return std::filesystem::path(office.Readings().string() + ".pending");
+    constexpr const char* kLink = "a symbolic link, not a regular file";
+    const Kind kinds[] = {
+        {"link to a file of the syncing user",
+         [](const fs::path& at) {
+             return ::symlink((at.parent_path() / "elsewhere" / "own.txt").c_str(), at.c_str()) ==
+                    0;
          },
-         "17 Wexal - Unfinished upload journal @ cannot be settled"},
+         kLink, kLink},
+        {"dangling link",
+         [](const fs::path& at) {
+             return ::symlink((at.parent_path() / "elsewhere" / "new.txt").c_str(), at.c_str()) ==
+                    0;
+         },
+         kLink, kLink},
+        {"link to /dev/null",
+         [](const fs::path& at) { return ::symlink("/dev/null", at.c_str()) == 0; }, kLink, kLink},
+        {"FIFO", [](const fs::path& at) { return ::mkfifo(at.c_str(), 0600) == 0; },
+         "a FIFO, not a regular file", "a FIFO, not a regular file"},
+        {"zero device",
+         [](const fs::path& at) { return ::mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; },
+         "a device, not a regular file", "a device, not a regular file"},
+        {"folder", [](const fs::path& at) { return ::mkdir(at.c_str(), 0700) == 0; },
+         "a folder, not a regular file", "Is a directory"},
     };
+    const struct {
+        const char* suffix;  // added to the file's name
+        bool exceptions;     // the exceptions file's, else the readings file's
+    } names[] = {{"", false}, {".lock", false}, {".pending", false}, {".pending.tmp", false},
+                 {"", true},  {".lock", true},  {".pending", true},  {".pending.tmp", true}};
     for (const auto& kind : kinds) {
-        for (const auto& f : files) {
+        for (const auto& n : names) {
             TextFileOffice office;
-            const std::filesystem::path file = f.file(office);
-            const std::string logged = Naming(f.logged, file);
-            SCOPED_TRACE(file.filename().string() + " as a " + kind.kind);
+            const fs::path file = n.exceptions ? office.Exceptions() : office.Readings();
+            const fs::path at = file.string() + n.suffix;
+            SCOPED_TRACE(at.filename().string() + " as a " + kind.kind);
             ReadingsWaitOnTheHandheld(office, "E");
-            if (!kind.make(file)) {
+            const fs::path elsewhere = office.Bed().Folder() / "elsewhere";
+            fs::create_directory(elsewhere);
+            WriteFile(elsewhere / "own.txt", "the user's own lines\r\n");
+            fs::permissions(elsewhere / "own.txt", fs::perms(0640));
+            if (!kind.make(at)) {
                 std::cout << "cannot make a " << kind.kind << " here: not tried\n";
                 continue;
+            }
+            const bool link = kind.what == std::string(kLink);
+            std::string logged = "17 Wexal - Nothing is written to " + file.string() + ": " +
+                                 at.string() + " is " + kind.what;
+            if (n.suffix == std::string(".lock")) {
+                logged = "17 Wexal - Lock file " + at.string() + " cannot be used (" +
+                         kind.lockError + "); nothing is written to " + file.string();
+            } else if (n.suffix[0] == '\0' && link) {
+                const std::string role = n.exceptions ? "Exceptions" : "Readings";
+                logged = "17 Wexal - " + role +
+                         " file is a symbolic link, nothing is written to it: the " +
+                         (n.exceptions ? "exceptions" : "readings") +
+                         " path must name the file itself: " + file.string();
             }
             std::int32_t result = 1;
             Lines log;
             {
-                const wexal::testing::Watchdog watchdog(file.filename().string() + " as a " +
+                const wexal::testing::Watchdog watchdog(at.filename().string() + " as a " +
                                                         kind.kind);
                 log = office.Sync(&result);
             }
             EXPECT_EQ(result, 0);
-            EXPECT_TRUE(Logged(log, logged)) << ::testing::PrintToString(log);
+            EXPECT_EQ(std::count(log.begin(), log.end(), logged), 1)
+                << logged << "\n"
+                << ::testing::PrintToString(log);
             EXPECT_EQ(log.back(), kDownloadHeldBack);
             NothingWasLost(office);
+            EXPECT_EQ(ReadFile(elsewhere / "own.txt"), "the user's own lines\r\n");
+            EXPECT_EQ(fs::status(elsewhere / "own.txt").permissions(), fs::perms(0640));
+            EXPECT_EQ(NamesIn(elsewhere), Lines{"own.txt"});
 
-            std::filesystem::remove(file);
+            fs::remove(at);
             RetrySucceeds(office, "");
             const std::string exceptions = ReadFile(office.Exceptions());
             EXPECT_EQ(exceptions.size(), 370u) << "the exception is captured once";
             EXPECT_EQ(exceptions.find("       222"), 87u);
         }
     }
+
+    // Links in the folders of the paths are the office's layout.
+    TextFileOffice office;
+    const fs::path real = office.Bed().Folder() / "real";
+    fs::create_directory(real);
+    fs::create_directory_symlink(real, office.Bed().Folder() / "linked");
+    office.Configure(office.RouteFile(), office.Bed().Folder() / "linked" / "readings.txt",
+                     office.Bed().Folder() / "linked" / "exceptions.txt");
+    ReadingsWaitOnTheHandheld(office, "E");
+    EXPECT_EQ(office.Sync().back(), kFinish);
+    EXPECT_EQ(ReadFile(real / "readings.txt").size(), 2 * 137u);
+    EXPECT_EQ(ReadFile(real / "exceptions.txt").size(), 370u);
 }
 
 // --- The history of used route files ----------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/support/TempDir.h"
@@ -243,6 +244,67 @@ TEST_F(UploadJournalTest, JournalThatCannotBeWrittenRefusesTheUpload) {
     RouteList list;
     EXPECT_EQ(journal.Settle(kHandheld, list.Ask()), Settled::Nothing);
     EXPECT_TRUE(journal.End());
+}
+
+// The billing folder may be shared: a name of the journal's, or the file's
+// own, that holds a link or another name of someone's file is never written,
+// read or cut through.
+TEST_F(UploadJournalTest, NamesInTheFoldersWayAreNeverReachedThrough) {
+    const fs::path other = dir_ / "other.txt";
+    const fs::path temporary = Journal().string() + ".tmp";
+    const auto begin = [this] {
+        return UploadJournal(File().string()).Begin("0001", kRecord, kHandheld);
+    };
+    const auto settle = [this] {
+        RouteList list;
+        return Settle(kHandheld, list) != Settled::Failed;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<bool()> beginOrSettle;  // whether it went on
+        bool goesOn;
+    } cases[] = {
+        // Left by a killed sync: removed by its name and made again.
+        {"temporary name holding another name of a file",
+         [&] {
+             WriteFile(other, "other lines\r\n");
+             fs::create_hard_link(other, temporary);
+         },
+         begin, true},
+        {"link under the temporary name",
+         [&] {
+             WriteFile(other, "other lines\r\n");
+             fs::create_symlink(other, temporary);
+         },
+         begin, false},
+        {"link under the journal's name",
+         [&] {
+             UploadStopped("old\r\n", "new\r\n", /*commit=*/false);
+             fs::rename(Journal(), other);
+             fs::create_symlink(other, Journal());
+         },
+         settle, false},
+        {"the file itself replaced by a link to it",
+         [&] {
+             UploadStopped("old\r\n", "new\r\n", /*commit=*/false);
+             fs::rename(File(), other);
+             fs::create_symlink(other, File());
+         },
+         settle, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& name : {File(), Journal(), temporary, other}) {
+            fs::remove(name);
+        }
+        c.prepare();
+        const std::string otherBefore = ReadFile(other);
+        const std::string fileBefore = ReadFile(File());
+        EXPECT_EQ(c.beginOrSettle(), c.goesOn);
+        EXPECT_EQ(ReadFile(other), otherBefore);
+        EXPECT_EQ(ReadFile(File()), fileBefore);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/billingfile/BillingFileLock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -69,6 +70,47 @@ TEST_F(ExceptionsClearingTest, RefusedWhileASyncJournalOwnsTheFileEnd) {
                      "A HotSync is writing the exceptions file; no entries were cleared.");
     }
     EXPECT_EQ(ReadFile(File()), "printed\r\n");
+}
+
+// The folder may be shared: a link at the path names someone else's file, a
+// FIFO would hold the window. Neither is read or replaced.
+TEST_F(ExceptionsClearingTest, WhatIsNoFileOfItsOwnIsLeftAsItIs) {
+    const std::filesystem::path linked = dir_ / "linked.txt";
+    const struct {
+        const char* what;
+        void (*make)(const std::string& at, const std::filesystem::path& linked);
+        std::string message;
+    } cases[] = {
+        {"link",
+         [](const std::string& at, const std::filesystem::path& linked) {
+             std::filesystem::create_symlink(linked, at);
+         },
+         std::string(wexal::desktop::kClearRefusedForALink)},
+        {"FIFO",
+         [](const std::string& at, const std::filesystem::path&) {
+             ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+         },
+         "Cannot open " + File() + ": not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(File());
+        WriteFile(linked, "printed\r\nkept\r\n");
+        const ino_t before = Inode(linked);
+        c.make(File(), linked);
+        const wexal::testing::Watchdog watchdog(c.what);
+        try {
+            ClearPrintedExceptions(File(), {{0, "printed\r\n"}});
+            ADD_FAILURE() << "cleared";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+        EXPECT_EQ(ReadFile(linked), "printed\r\nkept\r\n");
+        EXPECT_EQ(Inode(linked), before);
+        EXPECT_EQ(std::filesystem::symlink_status(File()).type(),
+                  c.what == std::string("link") ? std::filesystem::file_type::symlink
+                                                : std::filesystem::file_type::fifo);
+    }
 }
 
 TEST_F(ExceptionsClearingTest, WaitsWhileASyncHoldsTheLock) {

@@ -124,6 +124,7 @@ TEST_F(ReadingsRollTest, NothingToRollLeavesEverythingInPlace) {
         const char* name;
         fs::path readings;
         void (*make)(const fs::path&);
+        std::string_view message = desktop::kNoReadingFile;
     };
     const Case cases[] = {
         {"missing file", dir_ / "none.txt", [](const fs::path&) {}},
@@ -134,16 +135,26 @@ TEST_F(ReadingsRollTest, NothingToRollLeavesEverythingInPlace) {
              fs::create_directory(p);
              WriteFile(p / "inside", kLines);
          }},
+        {"FIFO at the path", dir_ / "fifo.txt",
+         [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        // The folder may be shared: a link there names someone else's file.
+        {"link at the path", dir_ / "link.txt",
+         [](const fs::path& p) {
+             WriteFile(p.parent_path() / "linked.txt", kLines);
+             fs::create_symlink(p.parent_path() / "linked.txt", p);
+         },
+         desktop::kReadingsFileIsALink},
         {"empty readings path", fs::path(), [](const fs::path&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make(c.readings);
-        const bool existed = fs::exists(c.readings);
-        EXPECT_EQ(Roll(c.readings, Rolls()), Texts{"No reading file to roll"});
-        EXPECT_EQ(fs::exists(c.readings), existed);
+        const bool existed = fs::exists(fs::symlink_status(c.readings));
+        EXPECT_EQ(Roll(c.readings, Rolls()), Texts{std::string(c.message)});
+        EXPECT_EQ(fs::exists(fs::symlink_status(c.readings)), existed);
         EXPECT_TRUE(fs::is_empty(Rolls()));
     }
+    EXPECT_EQ(ReadFile(dir_ / "linked.txt"), kLines);
 }
 
 TEST_F(ReadingsRollTest, FailedMoveShowsTheSystemsMessageAndKeepsTheFile) {
