@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <string_view>
+#include <cerrno>
 
 #include "conduit/SyncLogActivity.h"
 #include "conduit/UploadJournal.h"

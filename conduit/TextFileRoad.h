@@ -78,8 +78,10 @@ bool ReleaseUploadJournals(RouteUploadJournals& journaling, bool end);
 // Appends the readings of one route to the readings file and captures its
 // exceptions. The number of meter records walked, or -1 when the route's
 // readings did not all reach the file: then nothing of this call stays in the
-// readings file and the route is to be uploaded again. The files' locks are
-// taken first (the readings file's, then the exceptions file's), then
+// readings file and the route is to be uploaded again. Anything in the way
+// of the files' names (BillingFileNames.h) holds the route back before
+// anything else; the files' locks are taken next (the readings file's, then
+// the exceptions file's), then
 // journals left by an upload that did not finish are settled; with
 // `journaling` the route's own lines are journaled and the locks handed over
 // with the journals.

@@ -101,8 +101,9 @@ bool LineWriter::TruncateToOpenSize() {
         }
     }
     struct stat info {};
-    // Another file under the name now, or one shorter than at Open, was
-    // changed by someone else: cutting "back" would lengthen it with zeros.
+    // Another file under the name now is not the one written; one shorter
+    // than at Open was changed by someone else: cutting "back" would
+    // lengthen it with zeros.
     bool cut = ::fstat(fd, &info) == 0 && info.st_dev == device_ && info.st_ino == inode_ &&
                info.st_size >= openSize_ && ::ftruncate(fd, openSize_) == 0;
     if (fd != fd_) {

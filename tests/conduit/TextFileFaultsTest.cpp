@@ -587,16 +587,6 @@ TEST(HonestDownloadTest, ReadErrorIsNoEndOfFile) {
 }
 
 // An expected log line with "@" standing for the file it names.
-// The names in a folder, sorted.
-Lines NamesIn(const std::filesystem::path& folder) {
-    Lines names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Naming(std::string logged, const std::filesystem::path& file) {
     if (const std::size_t at = logged.find('@'); at != std::string::npos) {
         logged.replace(at, 1, file.string());
@@ -655,24 +645,18 @@ TEST(NotRegularFileTest, WhatIsInTheWayOfABillingFileKeepsTheRouteOnTheHandheld)
     namespace fs = std::filesystem;
     struct Kind {
         const char* kind;
-        bool (*make)(const fs::path& at);  // a link's target lies in "elsewhere" beside it
+        bool (*make)(const fs::path& at);  // links lead into "elsewhere" beside it
         const char* what;                  // "<name> is ..."
         const char* lockError;             // "Lock file ... cannot be used (...)"
     };
     constexpr const char* kLink = "a symbolic link, not a regular file";
     const Kind kinds[] = {
         {"link to a file of the syncing user",
-         [](const fs::path& at) {
-             return ::symlink((at.parent_path() / "elsewhere" / "own.txt").c_str(), at.c_str()) ==
-                    0;
-         },
-         kLink, kLink},
+         [](const fs::path& at) { return ::symlink("elsewhere/own.txt", at.c_str()) == 0; }, kLink,
+         kLink},
         {"dangling link",
-         [](const fs::path& at) {
-             return ::symlink((at.parent_path() / "elsewhere" / "new.txt").c_str(), at.c_str()) ==
-                    0;
-         },
-         kLink, kLink},
+         [](const fs::path& at) { return ::symlink("elsewhere/new.txt", at.c_str()) == 0; }, kLink,
+         kLink},
         {"link to /dev/null",
          [](const fs::path& at) { return ::symlink("/dev/null", at.c_str()) == 0; }, kLink, kLink},
         {"FIFO", [](const fs::path& at) { return ::mkfifo(at.c_str(), 0600) == 0; },
@@ -703,13 +687,12 @@ TEST(NotRegularFileTest, WhatIsInTheWayOfABillingFileKeepsTheRouteOnTheHandheld)
                 std::cout << "cannot make a " << kind.kind << " here: not tried\n";
                 continue;
             }
-            const bool link = kind.what == std::string(kLink);
             std::string logged = "17 Wexal - Nothing is written to " + file.string() + ": " +
                                  at.string() + " is " + kind.what;
             if (n.suffix == std::string(".lock")) {
                 logged = "17 Wexal - Lock file " + at.string() + " cannot be used (" +
                          kind.lockError + "); nothing is written to " + file.string();
-            } else if (n.suffix[0] == '\0' && link) {
+            } else if (n.suffix[0] == '\0' && std::string_view(kind.what) == kLink) {
                 const std::string role = n.exceptions ? "Exceptions" : "Readings";
                 logged = "17 Wexal - " + role +
                          " file is a symbolic link, nothing is written to it: the " +
@@ -731,7 +714,7 @@ TEST(NotRegularFileTest, WhatIsInTheWayOfABillingFileKeepsTheRouteOnTheHandheld)
             NothingWasLost(office);
             EXPECT_EQ(ReadFile(elsewhere / "own.txt"), "the user's own lines\r\n");
             EXPECT_EQ(fs::status(elsewhere / "own.txt").permissions(), fs::perms(0640));
-            EXPECT_EQ(NamesIn(elsewhere), Lines{"own.txt"});
+            EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}), 1);
 
             fs::remove(at);
             RetrySucceeds(office, "");

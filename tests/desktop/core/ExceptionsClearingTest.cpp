@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "desktop/core/ExceptionsClearing.h"
+#include "desktop/core/TextFileLines.h"
 #include "platform/billingfile/BillingFileLock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
@@ -73,43 +75,46 @@ TEST_F(ExceptionsClearingTest, RefusedWhileASyncJournalOwnsTheFileEnd) {
 }
 
 // The folder may be shared: a link at the path names someone else's file, a
-// FIFO would hold the window. Neither is read or replaced.
+// FIFO would hold the window. Neither is read for the report, nor cleared.
 TEST_F(ExceptionsClearingTest, WhatIsNoFileOfItsOwnIsLeftAsItIs) {
+    const auto thrown = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("nothing thrown");
+    };
     const std::filesystem::path linked = dir_ / "linked.txt";
     const struct {
-        const char* what;
-        void (*make)(const std::string& at, const std::filesystem::path& linked);
-        std::string message;
+        std::filesystem::file_type type;
+        std::string reading;  // the report's message
+        std::string clearing;
     } cases[] = {
-        {"link",
-         [](const std::string& at, const std::filesystem::path& linked) {
-             std::filesystem::create_symlink(linked, at);
-         },
+        {std::filesystem::file_type::symlink,
+         "Cannot open " + File() + ": it is a symbolic link; the path must name the file itself",
          std::string(wexal::desktop::kClearRefusedForALink)},
-        {"FIFO",
-         [](const std::string& at, const std::filesystem::path&) {
-             ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
-         },
+        {std::filesystem::file_type::fifo, "Cannot open " + File() + ": not a regular file",
          "Cannot open " + File() + ": not a regular file"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
         std::filesystem::remove(File());
         WriteFile(linked, "printed\r\nkept\r\n");
         const ino_t before = Inode(linked);
-        c.make(File(), linked);
-        const wexal::testing::Watchdog watchdog(c.what);
-        try {
-            ClearPrintedExceptions(File(), {{0, "printed\r\n"}});
-            ADD_FAILURE() << "cleared";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), c.message);
+        if (c.type == std::filesystem::file_type::symlink) {
+            std::filesystem::create_symlink(linked, File());
+        } else {
+            ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
         }
+        const wexal::testing::Watchdog watchdog(c.reading);
+        EXPECT_EQ(thrown([&] { wexal::desktop::TextFileLines lines(File()); }), c.reading);
+        EXPECT_EQ(thrown([&] {
+                      ClearPrintedExceptions(File(), {{0, "printed\r\n"}});
+                  }),
+                  c.clearing);
         EXPECT_EQ(ReadFile(linked), "printed\r\nkept\r\n");
         EXPECT_EQ(Inode(linked), before);
-        EXPECT_EQ(std::filesystem::symlink_status(File()).type(),
-                  c.what == std::string("link") ? std::filesystem::file_type::symlink
-                                                : std::filesystem::file_type::fifo);
+        EXPECT_EQ(std::filesystem::symlink_status(File()).type(), c.type);
     }
 }
 
