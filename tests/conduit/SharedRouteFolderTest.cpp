@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "conduit/formats/RouteFileClaim.h"
+#include "conduit/routefile/ClaimNames.h"
 #include "tests/conduit/SyncProcess.h"
 #include "tests/conduit/TextFileOffice.h"
 
@@ -83,25 +83,17 @@ std::string SyncAs(TextFileOffice& office, uid_t user) {
 }
 
 // The claim folder and its lock are as open as the route folder, whatever
-// the umask of the sync that made them; one made narrower by an earlier
-// version is opened up by its owner's next sync.
+// the umask of the sync that made them.
 TEST(SharedRouteFolderTest, ClaimFolderIsAsOpenAsTheRouteFolder) {
     const mode_t umask = ::umask(022);
     for (const mode_t mode : {02775, 02770, 01777}) {
-        for (const bool madeBefore : {false, true}) {
-            SCOPED_TRACE(::testing::Message()
-                         << std::oct << mode << (madeBefore ? " made before" : ""));
-            SharedFolderOffice office(mode);
-            if (madeBefore) {
-                fs::create_directory(office.Claims());
-                ::chmod(office.Claims().c_str(), 0755);
-            }
-            office.Export("0001");
-            office.office.Sync();
-            EXPECT_EQ(office.office.RouteList(), Lines{"0001 1 R"});
-            EXPECT_EQ(ModeOf(office.Claims()), mode);
-            EXPECT_EQ(ModeOf(office.Claims() / "claims.lock"), mode & 0666);
-        }
+        SCOPED_TRACE(::testing::Message() << std::oct << mode);
+        SharedFolderOffice office(mode);
+        office.Export("0001");
+        office.office.Sync();
+        EXPECT_EQ(office.office.RouteList(), Lines{"0001 1 R"});
+        EXPECT_EQ(ModeOf(office.Claims()), mode);
+        EXPECT_EQ(ModeOf(office.Claims() / "claims.lock"), mode & 0666);
     }
     ::umask(umask);
 }
@@ -132,10 +124,10 @@ TEST(SharedRouteFolderTest, EveryClerkOfTheGroupTakesHisRoutes) {
         }
     }
 
+    // A claim folder its owner made narrower refuses the clerk's claim, and
+    // names itself; so it does to a file left claimed by its owner's sync.
     SharedFolderOffice office(02775, /*officeGroup=*/true);
     ::chmod(office.office.Bed().Folder().c_str(), 0755);
-    // An earlier version's claim folder refuses the clerk's claim, and names
-    // itself; then a sync of its owner is killed while it downloads the file.
     fs::create_directory(office.Claims());
     ::chmod(office.Claims().c_str(), 02755);
     WriteFile(office.Claims() / "claims.lock", "");
@@ -160,13 +152,7 @@ TEST(SharedRouteFolderTest, EveryClerkOfTheGroupTakesHisRoutes) {
     EXPECT_TRUE(fs::exists(claimed));
     SyncAs(office.office, 0);
     EXPECT_EQ(office.office.RouteList(), Lines{"0001 1 R"});
-    // Its owner's next claim opens the folder up to the group.
-    for (const auto& [user, route] : {std::pair{0u, "0002"}, std::pair{kClerk, "0003"}}) {
-        office.Export(route);
-        SyncAs(office.office, user);
-        EXPECT_EQ(office.office.RouteList().back(), route + std::string(" 1 R"));
-    }
-    EXPECT_EQ(ModeOf(office.Claims()), 02775);
+    EXPECT_EQ(ModeOf(office.Claims()), 02755);
     ::umask(umask);
 }
 

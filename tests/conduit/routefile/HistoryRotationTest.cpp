@@ -8,7 +8,7 @@
 
 #include "conduit/SyncLogActivity.h"
 #include "conduit/formats/AccuFund.h"
-#include "conduit/formats/HistoryRotation.h"
+#include "conduit/routefile/HistoryRotation.h"
 #include "platform/synclog/SyncLog.h"
 #include "tests/conduit/formats/CodecFiles.h"
 
@@ -46,9 +46,7 @@ class HistoryRotationTest : public ::testing::Test {
 
 TEST_F(HistoryRotationTest, FirstUseMakesPriorD01) {
     WriteFile(RoutePath(), "routes");
-    AccuFundMeter meter;
-    ASSERT_EQ(meter.Open(RoutePath()), 0);
-    EXPECT_EQ(meter.CloseAndRoll(0), 0);
+    EXPECT_EQ(RotateIntoHistory(RoutePath(), "PriorD"), 0);
     EXPECT_FALSE(fs::exists(RoutePath()));
     EXPECT_EQ(History(dir_),
               (std::vector<std::string>{"routes", "-", "-", "-", "-", "-", "-", "-", "-", "-"}));
@@ -114,7 +112,8 @@ TEST_F(HistoryRotationTest, ByRouteUsesTheRouteOfTheFirstRecord) {
     ASSERT_EQ(meter.Open(RoutePath()), 0);
     while (meter.Read() == VendorMeter::kRecordRead) {
     }
-    EXPECT_EQ(meter.CloseAndRoll(1), 0);
+    meter.Close();
+    EXPECT_EQ(RotateIntoHistory(RoutePath(), HistoryBaseName(true, meter.RouteOfFile())), 0);
     // The separator would move the history into another folder.
     EXPECT_TRUE(fs::exists(dir_ / "P7%2FA01"));
     EXPECT_FALSE(fs::exists(dir_ / "P8B01"));
@@ -183,9 +182,7 @@ TEST_F(HistoryRotationTest, FailureIsLoggedAndLeavesEveryFileInPlace) {
     fs::create_directory(dir_ / "PriorD11");
     WriteFile(dir_ / "PriorD11" / "inside", "kept");
     WriteFile(RoutePath(), "new");
-    AccuFundMeter meter;
-    ASSERT_EQ(meter.Open(RoutePath()), 0);
-    EXPECT_EQ(meter.CloseAndRoll(0), -1);
+    EXPECT_EQ(RotateIntoHistory(RoutePath(), "PriorD"), -1);
     EXPECT_EQ(ReadFile(RoutePath()), "new");
     EXPECT_EQ(History(dir_), (std::vector<std::string>{"old1", "old2", "old3", "old4", "old5",
                                                        "old6", "old7", "old8", "old9", "old10"}));
