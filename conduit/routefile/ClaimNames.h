@@ -34,6 +34,8 @@ inline constexpr std::string_view kDownloading = ".downloading";
 inline constexpr std::string_view kDownloaded = ".downloaded";
 inline constexpr std::string_view kRefused = ".refused";
 inline constexpr std::string_view kIncomplete = ".incomplete";
+// How many files of one route file may be set aside under one suffix.
+inline constexpr int kSetAsideNames = 99;
 
 // The folder of claimed names beside the route file (or in the folder that
 // `routeFile` names with a separator at its end).

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kSetAsideNames = 99;
-
 using wexal::files::SharedFolder;
 
 // Renames the left file to the first free incomplete name and back: 0, or

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kSetAsideNames = 99;
-
 void LogHandheld(const std::string& text) {
     LogAddEntry(text.c_str(), kActivityHandheld, 0);
 }
@@ -27,9 +25,8 @@ void LogHandheld(const std::string& text) {
 std::string SetAside(const RouteFolders& folders, std::string_view suffix, std::string& refusal) {
     const wexal::files::SharedFolder& claims = folders.Claims();
     const std::string downloading = folders.Claimed(kDownloading);
-    const std::string aside = folders.Claimed(suffix);
     for (int number = 1; number <= kSetAsideNames; ++number) {
-        const std::string name = number == 1 ? aside : aside + std::to_string(number);
+        const std::string name = folders.SetAside(suffix, number);
         const int error = wexal::files::MoveBetweenOwnNames(claims, downloading, claims, name);
         if (error == 0) {
             return claims.Name(name);

@@ -21,6 +21,10 @@ std::string RouteFolders::Claimed(std::string_view suffix) const {
     return routeName_.substr(Prefix().size()) + std::string(suffix);
 }
 
+std::string RouteFolders::SetAside(std::string_view suffix, int number) const {
+    return Claimed(suffix) + (number == 1 ? std::string() : std::to_string(number));
+}
+
 std::string RouteFolders::ClaimedPath(std::string_view suffix) const {
     return ClaimsPath() + "/" + Claimed(suffix);
 }

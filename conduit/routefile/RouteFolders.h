@@ -33,6 +33,8 @@ class RouteFolders {
     // The claimed name with `suffix` in Claims(), and its path for the log.
     std::string Claimed(std::string_view suffix) const;
     std::string ClaimedPath(std::string_view suffix) const;
+    // The `number`th set-aside name with `suffix` (.refused, .refused2, ...).
+    std::string SetAside(std::string_view suffix, int number) const;
 
     // Opens the claim folder, never through a link: 0, ENOENT while there
     // is none, or the error (SharedFolder.h's for what is in the way). An

@@ -898,11 +898,14 @@ TEST(RouteFileLinkTest, ALinkIsNamedAndLeftAsItIs) {
     scan.Put("a.txt", {ConnektMeter("R01", "0001", "SVC000000000001", "AB1WC")});
     fs::create_symlink("../exports/b.txt", scan.Routes() / "b.txt");
     scan.Put("c.txt", {ConnektMeter("R03", "0001", "SVC000000000003", "AB1WC")});
+    // The scan looks at a link itself, never at what it names.
+    fs::create_directory_symlink("../exports", scan.Routes() / "d.txt");
     const Lines log = scan.Sync(nullptr);
     EXPECT_TRUE(Logged(log, refusal(scan.Routes() / "b.txt"))) << ::testing::PrintToString(log);
+    EXPECT_TRUE(Logged(log, refusal(scan.Routes() / "d.txt"))) << ::testing::PrintToString(log);
     EXPECT_EQ(log.back(), "20 Wexal Conduit Finished - Connekt");
     EXPECT_EQ(scan.Office().RouteList(), (Lines{"R01 1 R", "R03 1 R"}));
-    EXPECT_EQ(Names(scan.Routes()), (Lines{"PriorD01", "PriorD02", "b.txt"}));
+    EXPECT_EQ(Names(scan.Routes()), (Lines{"PriorD01", "PriorD02", "b.txt", "d.txt"}));
     EXPECT_TRUE(fs::is_symlink(scan.Routes() / "b.txt"));
 
     TextFileOffice linkedFolder;
