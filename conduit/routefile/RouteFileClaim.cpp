@@ -109,15 +109,14 @@ std::int32_t MoveDownloadedIntoHistory(RouteFolders& folders, const TurnLock& he
     // this one rename fail, it is downloaded again by the next sync.
     if (!held.Names(claims, downloaded)) {
         const std::string downloading = folders.Claimed(kDownloading);
+        const bool named = held.Names(claims, downloading);
         const int error =
-            held.Names(claims, downloading)
-                ? wexal::files::MoveBetweenOwnNames(claims, downloading, claims, downloaded)
-                : ESTALE;
-        if (error != 0) {
-            LogHandheld(
-                "Wexal - Unable to move route file " + PathToUtf8(claims.Name(downloading)) + ": " +
-                (error == ESTALE ? "another file has its name now"
-                                 : PathToUtf8(WhyNotMoved(claims, claims, downloaded, error))));
+            named ? wexal::files::MoveBetweenOwnNames(claims, downloading, claims, downloaded) : 0;
+        if (!named || error != 0) {
+            LogHandheld("Wexal - Unable to move route file " +
+                        PathToUtf8(claims.Name(downloading)) + ": " +
+                        (named ? PathToUtf8(WhyNotMoved(claims, claims, downloaded, error))
+                               : "another file has its name now"));
             return -1;
         }
     }

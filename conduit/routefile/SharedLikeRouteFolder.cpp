@@ -7,7 +7,7 @@
 
 #include <cerrno>
 #include <memory>
-#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -18,12 +18,6 @@ using Acl = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
 
 constexpr mode_t kFolderBits = 07777;
 constexpr mode_t kFileBits = 0666;
-
-// A descriptor's path for the calls that take only a path (default ACLs):
-// /proc resolves it to the very file, whatever has its name by now.
-std::string ProcPath(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
 
 bool Unsupported(int error) {
     return error == ENOTSUP || error == ENOSYS;
@@ -69,10 +63,11 @@ void Adjust(acl_t acl, bool groupGiven, bool file) {
     }
 }
 
-// The route folder's access ACL (and a folder's default ACL) on `fd`:
-// 0, or the errno. `extended`: the access ACL has more than the mode's
-// three classes, the group class bits of the mode being then its mask.
-int CopyAcls(int fd, int routeFolder, bool groupGiven, bool file, bool& extended) {
+// The route folder's access ACL on `fd`: 0, or the errno. `extended`: it
+// has more than the mode's three classes, the group class bits of the mode
+// being then its mask. A folder made in the route folder has the route
+// folder's default ACL already: the system gives it at its making.
+int CopyAccessAcl(int fd, int routeFolder, bool groupGiven, bool file, bool& extended) {
     const Acl access(acl_get_fd(routeFolder));
     if (!access) {
         return Unsupported(errno) ? 0 : errno;
@@ -80,22 +75,7 @@ int CopyAcls(int fd, int routeFolder, bool groupGiven, bool file, bool& extended
     mode_t unused = 0;
     extended = acl_equiv_mode(access.get(), &unused) == 1;
     Adjust(access.get(), groupGiven, file);
-    if (acl_set_fd(fd, access.get()) != 0) {
-        return errno;
-    }
-    if (file) {
-        return 0;
-    }
-    const Acl inherited(acl_get_file(ProcPath(routeFolder).c_str(), ACL_TYPE_DEFAULT));
-    if (!inherited) {
-        return Unsupported(errno) ? 0 : errno;
-    }
-    acl_entry_t entry = nullptr;
-    if (acl_get_entry(inherited.get(), ACL_FIRST_ENTRY, &entry) != 1) {
-        // None there: none here either (mkdir may have given one).
-        return acl_delete_def_file(ProcPath(fd).c_str()) == 0 || Unsupported(errno) ? 0 : errno;
-    }
-    return acl_set_file(ProcPath(fd).c_str(), ACL_TYPE_DEFAULT, inherited.get()) == 0 ? 0 : errno;
+    return acl_set_fd(fd, access.get()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -110,7 +90,7 @@ int ShareLikeRouteFolder(int fd, int routeFolder, bool file) {
     // group clears setgid, and the mode set last also sets the ACL's mask.
     const bool groupGiven = made.st_gid == route.st_gid || ::fchown(fd, -1, route.st_gid) == 0;
     bool extended = false;
-    if (const int error = CopyAcls(fd, routeFolder, groupGiven, file, extended); error != 0) {
+    if (const int error = CopyAccessAcl(fd, routeFolder, groupGiven, file, extended); error != 0) {
         return error;
     }
     mode_t wanted = route.st_mode & (file ? kFileBits : kFolderBits);
