@@ -1,13 +1,11 @@
 #include "conduit/ClaimedDownload.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
-#include <system_error>
 
 #include "conduit/HHDatabase.h"
 #include "conduit/InterfaceTable.h"
@@ -15,179 +13,263 @@
 #include "conduit/TextFileRoad.h"
 #include "conduit/TextFileVendors.h"
 #include "conduit/formats/AnsiText.h"
-#include "conduit/formats/HistoryRotation.h"
-#include "conduit/formats/RouteFileClaim.h"
 #include "conduit/formats/VendorMeter.h"
+#include "conduit/routefile/ClaimNames.h"
+#include "conduit/routefile/ClaimTurn.h"
+#include "conduit/routefile/HistoryRotation.h"
+#include "conduit/routefile/LeftClaim.h"
+#include "conduit/routefile/RouteFileClaim.h"
+#include "conduit/routefile/RouteFolders.h"
 #include "platform/files/MoveWithoutReplacing.h"
 #include "platform/files/RegularFile.h"
 #include "platform/synclog/SyncLog.h"
 
 namespace {
 
+using wexal::files::ErrorText;
+
 void LogInfo(const std::string& text) {
     LogAddEntry(text.c_str(), kActivityStarted, 0);
 }
 
-// What a claimed name may hold: a regular file, never a link (a route file
-// that is one is not claimed).
-bool HoldsRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+// The route file cannot be claimed: it stays for the next sync, which ends
+// here.
+bool CannotBeTaken(const RouteFolders& folders, const std::string& reason) {
+    LogHandheldError(
+        "Wexal - Route file cannot be taken for the download, it stays for the next HotSync: " +
+        PathToUtf8(folders.RouteFile()) + ": " + PathToUtf8(reason));
+    return false;
 }
 
-bool IsLink(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+bool LeftToAnotherSync(const RouteFolders& folders) {
+    LogInfo("Wexal - Route file in the turn of another HotSync: " +
+            PathToUtf8(folders.RouteFile()));
+    return true;
 }
 
-enum class Ownership {
-    Taken,       // this sync's now
-    Gone,        // no longer there
-    Elsewhere,   // in the turn of another sync
-    Obstructed,  // what has the name is no regular file
-    Failed,      // it could not be opened or locked (TurnLock::Error)
-};
+// What a claimed file's turn that was not taken says: the route file waits
+// (logged). What is no regular file is never opened, claimed over or moved
+// into the history: the route file waits until the office takes it away.
+bool LeftAsTurnSays(const RouteFolders& folders, std::string_view suffix, Ownership owner,
+                    const TurnLock& lock) {
+    const std::string claimed = PathToUtf8(folders.ClaimedPath(suffix));
+    if (owner == Ownership::Obstructed) {
+        LogHandheldError(
+            "Wexal - Route file stays for the next HotSync, its claimed name is taken by what "
+            "is not a regular file: " +
+            claimed + ": " + ErrorText(lock.Error()));
+    } else if (owner == Ownership::Failed) {
+        LogHandheldError(
+            "Wexal - Route file stays for the next HotSync, its claimed file cannot be taken: " +
+            claimed + ": " + ErrorText(lock.Error()));
+    } else {
+        LeftToAnotherSync(folders);
+    }
+    return true;
+}
 
-// How a sync owns a claimed file through its turn: an flock of the file
-// itself, which stays with it through its renames until the sync ends. A
-// claimed file whose lock is free was left by a sync that ended.
-class TurnLock {
+bool RouteFileIsThere(const RouteFolders& folders) {
+    struct stat info {};
+    return folders.Routes().Look(folders.RouteName(), info) == 0;
+}
+
+// One route file's turn; each step gives the turn's result when it ends
+// there (true: the sync goes on), nothing when the next step follows.
+class RouteFileTurn {
   public:
-    TurnLock() = default;
-    ~TurnLock() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    TurnLock(const TurnLock&) = delete;
-    TurnLock& operator=(const TurnLock&) = delete;
+    RouteFileTurn(WexalConduit& conduit, const TextFileRoutines& routines,
+                  const TextFileVendor& vendor, const std::string& routeFile,
+                  std::uint32_t retainByRoute, bool listed)
+        : conduit_(conduit),
+          routines_(routines),
+          vendor_(vendor),
+          folders_(routeFile),
+          retainByRoute_(retainByRoute),
+          listed_(listed) {}
 
-    Ownership Take(const std::string& path) {
-        // The owner may move the file on between our open and our lock:
-        // then the name is looked at again.
-        for (int look = 0; look < kLooks; ++look) {
-            if (!PathExists(path)) {
-                return Ownership::Gone;
-            }
-            if (!HoldsRegularFile(path)) {
-                return Ownership::Obstructed;
-            }
-            int error = 0;
-            const int fd = wexal::files::OpenRegularFile(path, O_RDONLY | O_NOFOLLOW, 0, error);
-            if (fd < 0 && error == ENOENT) {
-                continue;
-            }
-            if (fd < 0) {
-                error_ = error;
-                return error == wexal::files::kNotRegularFile || error == EISDIR || error == ELOOP
-                           ? Ownership::Obstructed
-                           : Ownership::Failed;
-            }
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                error_ = errno;
-                ::close(fd);
-                return error_ == EWOULDBLOCK ? Ownership::Elsewhere : Ownership::Failed;
-            }
-            struct stat held {};
-            struct stat named {};
-            if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-                fd_ = fd;
-                return Ownership::Taken;
-            }
-            ::close(fd);
+    bool Run() {
+        if (const int error = folders_.Error(); error != 0) {
+            return error == ENOENT ? NothingToClaim()
+                                   : CannotBeTaken(folders_, folders_.Routes().Path() + ": " +
+                                                                 ErrorText(error));
         }
-        return Ownership::Elsewhere;
+        if (const int error = folders_.OpenClaims(); error != 0 && error != ENOENT) {
+            return CannotBeTaken(folders_, folders_.ClaimsPath() + ": " + ErrorText(error));
+        }
+        if (folders_.ClaimsOpen()) {
+            if (const std::optional<bool> ended = SettleDownloaded()) {
+                return *ended;
+            }
+            if (const std::optional<bool> ended = SettleDownloading()) {
+                return *ended;
+            }
+        }
+        if (!lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading))) {
+            if (const std::optional<bool> ended = Claim()) {
+                return *ended;
+            }
+        }
+        return CheckAndDownload();
     }
-
-    int Error() const { return error_; }
 
   private:
-    static constexpr int kLooks = 8;
-    int fd_ = -1;
-    int error_ = 0;
-};
-
-bool LeftToAnotherSync(const std::string& routeFile) {
-    LogInfo("Wexal - Route file in the turn of another HotSync: " + PathToUtf8(routeFile));
-    return true;
-}
-
-// Never opened, claimed over or moved into the history: the route file
-// waits until it is gone.
-bool LeftForWhatIsNoFile(const std::string& claimed) {
-    LogHandheldError(
-        "Wexal - Route file stays for the next HotSync, its claimed name is taken by what is "
-        "not a regular file: " +
-        PathToUtf8(claimed));
-    return true;
-}
-
-bool LeftForWhatCannotBeTaken(const std::string& claimed, const TurnLock& lock) {
-    LogHandheldError(
-        "Wexal - Route file stays for the next HotSync, its claimed file cannot be "
-        "taken: " +
-        PathToUtf8(claimed) + ": " + wexal::files::ErrorText(lock.Error()));
-    return true;
-}
-
-// A file left downloaded by an earlier sync goes into the history now and is
-// never downloaded again. False while it cannot (logged).
-bool SettleDownloaded(const TextFileVendor& vendor, const std::string& routeFile,
-                      std::uint32_t retainByRoute) {
-    const std::string downloaded = DownloadedName(routeFile);
-    const std::string route =
-        retainByRoute != 0 ? RouteOfFile(vendor, downloaded).value_or("") : std::string();
-    return MoveDownloadedIntoHistory(downloaded, HistoryBaseName(retainByRoute != 0, route)) == 0;
-}
-
-// Claims the route file: 0, or the errno after logging why there is none to
-// claim (ELOOP: it is a link). It is read first: one this sync cannot read
-// would be hidden among the claimed files, never to come down.
-int Claim(const std::string& routeFile, bool listed) {
-    // Claimed, a link would move and its target stay: the billing system's
-    // next export through the link would never be seen, and a relative link
-    // would point nowhere from the claimed name.
-    if (IsLink(routeFile)) {
-        LogHandheldError(
-            "Wexal - Route file is a symbolic link, it is not downloaded: the route path must "
-            "name the file itself: " +
-            PathToUtf8(routeFile));
-        return ELOOP;
+    // A file left downloaded by an earlier sync goes into the history now and
+    // is never downloaded again; while it cannot, the route file waits.
+    std::optional<bool> SettleDownloaded() {
+        const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(kDownloaded));
+        if (owner == Ownership::Gone) {
+            return std::nullopt;
+        }
+        if (owner != Ownership::Taken) {
+            return LeftAsTurnSays(folders_, kDownloaded, owner, lock_);
+        }
+        // Its move to the downloaded name by linking stopped before the
+        // unlink: the downloading name is no claim of its own.
+        wexal::files::DropNameOfStoppedMove(folders_.Claims(), folders_.Claimed(kDownloading),
+                                            folders_.Claims(), folders_.Claimed(kDownloaded));
+        const std::string route = retainByRoute_ != 0
+                                      ? RouteOfFile(vendor_, lock_.Descriptor()).value_or("")
+                                      : std::string();
+        if (MoveDownloadedIntoHistory(folders_, lock_,
+                                      HistoryBaseName(retainByRoute_ != 0, route)) != 0) {
+            if (RouteFileIsThere(folders_)) {
+                LogHandheldError(
+                    "Wexal - Route file not downloaded while the one downloaded before waits "
+                    "for the history: " +
+                    PathToUtf8(folders_.RouteFile()));
+            }
+            return true;
+        }
+        lock_.Release();
+        settled_ = true;
+        return std::nullopt;
     }
-    int error = 0;
-    if (const int fd = wexal::files::OpenRegularFile(routeFile, error); fd >= 0) {
-        ::close(fd);
+
+    // One that an interrupted sync claimed is older than any under the route
+    // file's name: it goes first, when this sync can move it on.
+    std::optional<bool> SettleDownloading() {
+        const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(kDownloading));
+        if (owner == Ownership::Gone) {
+            return std::nullopt;
+        }
+        if (owner != Ownership::Taken) {
+            return LeftAsTurnSays(folders_, kDownloading, owner, lock_);
+        }
+        const std::string claimed = PathToUtf8(folders_.ClaimedPath(kDownloading));
+        std::string refusal;
+        const LeftClaim left = MoveOnLeftClaim(folders_, refusal);
+        if (left == LeftClaim::Stuck) {
+            LogHandheldError(
+                "Wexal - Route file of an interrupted HotSync not downloaded, this HotSync could "
+                "not move it on: " +
+                claimed + ": " + PathToUtf8(refusal));
+            return true;
+        }
+        LogInfo("Wexal - Route file of an interrupted HotSync downloaded again: " + claimed);
+        // Given back, it is the route file again and claimed as one.
+        if (left == LeftClaim::GivenBack) {
+            lock_.Release();
+        }
+        return std::nullopt;
     }
-    if (error == wexal::files::kNotRegularFile || error == EISDIR) {
-        LogRouteFileOpenError(VendorMeter::kNotRegularFile, routeFile, {});
-        return error;
-    }
-    std::string reason = wexal::files::ErrorText(error);
-    if (error == 0) {
-        error = ClaimRouteFile(routeFile, reason);
-    }
-    // A file that the scan listed and is gone was taken by another sync.
-    if (error == ENOENT && listed) {
-        LeftToAnotherSync(routeFile);
-    } else if (error == ENOENT) {
+
+    bool NothingToClaim() {
+        if (listed_) {
+            return LeftToAnotherSync(folders_);
+        }
         LogHandheldError("Wexal - No file found to download during Sort Order Verification");
-    } else if (error != 0) {
+        return false;
+    }
+
+    // Claims the route file and takes its turn. It is read first: one this
+    // sync cannot read would be hidden among the claimed files, never to
+    // come down.
+    std::optional<bool> Claim() {
+        if (settled_ && !RouteFileIsThere(folders_)) {
+            return true;
+        }
+        int error = 0;
+        const int fd = folders_.Routes().OpenFile(folders_.RouteName(), O_RDONLY, 0, error);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        // Claimed, a link would move and its target stay: the billing
+        // system's next export through the link would never be seen, and a
+        // relative link would point nowhere from the claimed name.
+        if (error == wexal::files::kSymbolicLink) {
+            LogHandheldError(
+                "Wexal - Route file is a symbolic link, it is not downloaded: the route path must "
+                "name the file itself: " +
+                PathToUtf8(folders_.RouteFile()));
+            return true;
+        }
+        if (wexal::files::IsInTheWay(error)) {
+            LogRouteFileOpenError(error, folders_.RouteFile(), {});
+            return false;
+        }
+        std::string reason = ErrorText(error);
+        if (error == 0) {
+            error = ClaimRouteFile(folders_, reason);
+        }
+        // A file that the scan listed and is gone was taken by another sync.
+        if (error == ENOENT) {
+            return NothingToClaim();
+        }
         // Such a file could not go into the history either: downloaded, it
         // would come down again with every sync.
-        LogHandheldError(
-            "Wexal - Route file cannot be taken for the download, it stays for the "
-            "next HotSync: " +
-            PathToUtf8(routeFile) + ": " + PathToUtf8(reason));
+        if (error != 0) {
+            return CannotBeTaken(folders_, reason);
+        }
+        const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(kDownloading));
+        if (owner != Ownership::Taken) {
+            return LeftAsTurnSays(folders_, kDownloading, owner, lock_);
+        }
+        return std::nullopt;
     }
-    return error;
-}
+
+    bool CheckAndDownload() {
+        const OpenRouteFile file{
+            .routeFile = folders_.RouteFile(), .descriptor = lock_.Descriptor(), .claimed = true};
+        if (routines_.verifySortOrder(file) != 0) {
+            GiveBackRouteFile(folders_, lock_, /*refused=*/true);
+            return false;
+        }
+        std::string routeOfFile;
+        const bool complete = routines_.download(conduit_, file, routeOfFile) == 0;
+        if (complete) {
+            MoveDownloadedIntoHistory(folders_, lock_,
+                                      HistoryBaseName(retainByRoute_ != 0, routeOfFile));
+        }
+        // Still claimed: its meters did not all reach the handheld, or it
+        // could not be marked downloaded (logged).
+        if (lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading))) {
+            if (GiveBackRouteFile(folders_, lock_, /*refused=*/false) && !complete) {
+                LogDownloadIncomplete(folders_.RouteFile());
+            }
+        } else if (!complete) {
+            LogDownloadIncomplete(folders_.RouteFile());
+        } else if (RouteFileIsThere(folders_)) {
+            LogInfo("Wexal - A newer route file stays for the next HotSync: " +
+                    PathToUtf8(folders_.RouteFile()));
+        }
+        return true;
+    }
+
+    WexalConduit& conduit_;
+    const TextFileRoutines& routines_;
+    const TextFileVendor& vendor_;
+    RouteFolders folders_;
+    std::uint32_t retainByRoute_;
+    bool listed_;
+    TurnLock lock_;
+    bool settled_ = false;  // a file left downloaded went into the history
+};
 
 }  // namespace
 
-std::optional<std::string> RouteOfFile(const TextFileVendor& vendor, const std::string& path) {
+std::optional<std::string> RouteOfFile(const TextFileVendor& vendor, int fd) {
     const std::unique_ptr<VendorMeter> codec = vendor.makeMeter();
-    if (codec->Open(path) != 0) {
+    if (codec->OpenDescriptor(fd) != 0) {
         return std::nullopt;
     }
     while (codec->RouteOfFile().empty() && codec->Read() == VendorMeter::kRecordRead) {
@@ -202,96 +284,5 @@ bool DownloadClaimedRouteFile(WexalConduit& conduit, const TextFileRoutines& rou
     if (vendor == nullptr) {
         return false;
     }
-    if (!listed) {
-        MoveInEarlierClaims(routeFile);
-    }
-    const std::string downloaded = DownloadedName(routeFile);
-    const std::string downloading = DownloadingName(routeFile);
-    for (const std::string& claimed : {downloaded, downloading}) {
-        if (IsLink(claimed) && SettleClaimedLink(claimed)) {
-            return LeftToAnotherSync(routeFile);
-        }
-    }
-    for (const std::string& claimed : {downloaded, downloading}) {
-        if (PathExists(claimed) && !HoldsRegularFile(claimed)) {
-            return LeftForWhatIsNoFile(claimed);
-        }
-    }
-    bool settled = false;
-    if (PathExists(downloaded)) {
-        TurnLock lock;
-        const Ownership owner = lock.Take(downloaded);
-        if (owner == Ownership::Elsewhere) {
-            return LeftToAnotherSync(routeFile);
-        }
-        if (owner == Ownership::Obstructed) {
-            return LeftForWhatIsNoFile(downloaded);
-        }
-        if (owner == Ownership::Failed) {
-            return LeftForWhatCannotBeTaken(downloaded, lock);
-        }
-        // Its move to the downloaded name by linking stopped before the
-        // unlink: the downloading name is no claim of its own.
-        if (owner == Ownership::Taken) {
-            wexal::files::DropNameOfStoppedMove(downloading, downloaded);
-        }
-        if (owner == Ownership::Taken && !SettleDownloaded(*vendor, routeFile, retainByRoute)) {
-            if (PathExists(routeFile)) {
-                LogHandheldError(
-                    "Wexal - Route file not downloaded while the one downloaded before waits "
-                    "for the history: " +
-                    PathToUtf8(routeFile));
-            }
-            return true;
-        }
-        settled = owner == Ownership::Taken;
-    }
-    // One that an interrupted sync claimed is older than any under the route
-    // file's name: it goes first.
-    TurnLock lock;
-    Ownership owner = PathExists(downloading) ? lock.Take(downloading) : Ownership::Gone;
-    if (owner == Ownership::Taken) {
-        // Left by another user's sync in a folder this one may not change.
-        if (const std::string stuck = WhyClaimedFileIsStuck(downloading); !stuck.empty()) {
-            LogHandheldError(
-                "Wexal - Route file of an interrupted HotSync not downloaded, this HotSync could "
-                "not move it on: " +
-                PathToUtf8(downloading) + ": " + PathToUtf8(stuck));
-            return true;
-        }
-        LogInfo("Wexal - Route file of an interrupted HotSync downloaded again: " +
-                PathToUtf8(downloading));
-    } else if (owner == Ownership::Gone) {
-        if (settled && !PathExists(routeFile)) {
-            return true;
-        }
-        if (const int error = Claim(routeFile, listed); error != 0) {
-            return (listed && error == ENOENT) || error == ELOOP;
-        }
-        owner = lock.Take(downloading);
-    }
-    if (owner == Ownership::Obstructed) {
-        return LeftForWhatIsNoFile(downloading);
-    }
-    if (owner == Ownership::Failed) {
-        return LeftForWhatCannotBeTaken(downloading, lock);
-    }
-    if (owner != Ownership::Taken) {
-        return LeftToAnotherSync(routeFile);
-    }
-    if (routines.verifySortOrder(conduit, downloading, number) != 0) {
-        GiveBackRouteFile(downloading, /*refused=*/true);
-        return false;
-    }
-    const bool complete = routines.download(conduit, downloading, retainByRoute, number) == 0;
-    // Still claimed: its meters did not all reach the handheld, or it could
-    // not be marked downloaded (logged).
-    if (PathExists(downloading)) {
-        if (GiveBackRouteFile(downloading, /*refused=*/false) && !complete) {
-            LogDownloadIncomplete(routeFile);
-        }
-    } else if (PathExists(routeFile)) {
-        LogInfo("Wexal - A newer route file stays for the next HotSync: " + PathToUtf8(routeFile));
-    }
-    return true;
+    return RouteFileTurn(conduit, routines, *vendor, routeFile, retainByRoute, listed).Run();
 }

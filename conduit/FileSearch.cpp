@@ -76,11 +76,14 @@ std::optional<std::vector<std::string>> FindMatchingFiles(const std::string& fol
         if (!MatchesFilePattern(pattern, name)) {
             continue;
         }
-        // A folder or device is no route file, whatever its name.
+        // A folder or device is no route file, whatever its name. A link is
+        // looked at itself, never at what it names: its turn refuses it.
         std::error_code typeError;
-        if (entry->is_regular_file(typeError)) {
+        const std::filesystem::file_type type = entry->symlink_status(typeError).type();
+        if (type == std::filesystem::file_type::regular ||
+            type == std::filesystem::file_type::symlink) {
             names.push_back(std::move(name));
-        } else if (!entry->is_directory(typeError)) {
+        } else if (type != std::filesystem::file_type::directory) {
             notRegular.push_back(std::move(name));
         }
     }

@@ -1,6 +1,10 @@
 #include "conduit/FolderScan.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +17,11 @@
 #include "conduit/SyncLogActivity.h"
 #include "conduit/TextFileVendors.h"
 #include "conduit/formats/AnsiText.h"
-#include "conduit/formats/FileNamePart.h"
-#include "conduit/formats/HistoryRotation.h"
-#include "conduit/formats/RouteFileClaim.h"
 #include "conduit/formats/VendorMeter.h"
+#include "conduit/routefile/ClaimNames.h"
+#include "conduit/routefile/FileNamePart.h"
+#include "conduit/routefile/HistoryRotation.h"
+#include "platform/files/SharedFolder.h"
 #include "platform/synclog/SyncLog.h"
 
 namespace {
@@ -26,10 +31,16 @@ void Log(const std::string& text) {
 }
 
 // The route files of the folder that `pattern` matches whose files a sync
-// left under their claimed names (RouteFileClaim.h).
+// left under their claimed names (ClaimNames.h). A claim folder that is no
+// folder is listed by no one: the turns of the route files name it.
 std::vector<std::string> FindClaimedRouteFiles(const std::string& folder,
                                                std::string_view pattern) {
     const std::string listed = ClaimFolder(folder) + "/";
+    std::error_code error;
+    if (!std::filesystem::is_directory(
+            std::filesystem::symlink_status(ClaimFolder(folder), error))) {
+        return {};
+    }
     std::vector<std::string> routeFiles;
     std::vector<std::string> notRegular;
     std::vector<std::string> names =
@@ -51,7 +62,7 @@ std::vector<std::string> FindClaimedRouteFiles(const std::string& folder,
 
 }  // namespace
 
-bool IsRouteFileHistory(const TextFileVendor& vendor, const std::string& folder,
+bool IsRouteFileHistory(const TextFileVendor& vendor, const wexal::files::SharedFolder& folder,
                         const std::string& name) {
     if (IsHistoryName(name, HistoryBaseName(false, {}))) {
         return true;
@@ -64,7 +75,13 @@ bool IsRouteFileHistory(const TextFileVendor& vendor, const std::string& folder,
     if (!IsHistoryName(name, base)) {
         return false;
     }
-    const std::optional<std::string> route = RouteOfFile(vendor, folder + name);
+    int error = 0;
+    const int fd = folder.OpenFile(name, O_RDONLY, 0, error);
+    if (fd < 0) {
+        return false;
+    }
+    const std::optional<std::string> route = RouteOfFile(vendor, fd);
+    ::close(fd);
     // Earlier histories wrote the route as it is, a separator as '_'.
     return route &&
            (HistoryBaseName(true, *route) == base || "P" + WithoutPathSeparators(*route) == base);
@@ -99,8 +116,9 @@ bool DownloadRouteFolder(WexalConduit& conduit, const TextFileRoutines& routines
     // beside them; a history file is no new route file. Each one passed over
     // is said, so that a route file mistaken for one would not go unnoticed.
     if (const TextFileVendor* vendor = text_file_vendors::ForNumber(number)) {
+        const wexal::files::SharedFolder routes(folder);
         std::erase_if(*files, [&](const std::string& name) {
-            if (!IsRouteFileHistory(*vendor, folder, name)) {
+            if (!IsRouteFileHistory(*vendor, routes, name)) {
                 return false;
             }
             Log("Wexal - Used route file not downloaded again: " + PathToUtf8(folder + name));

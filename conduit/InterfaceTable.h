@@ -6,6 +6,7 @@
 #include <string>
 
 class WexalConduit;
+struct OpenRouteFile;
 
 enum class InterfaceRoad {
     SingleFile,     // upload, purge, verify, download one route file
@@ -15,16 +16,15 @@ enum class InterfaceRoad {
     Excel,          // number 28: the workbook transfer routines
 };
 
-// The vendor's routines. Members that take the interface number get it from
-// `number`; the others ignore it. A negative upload result means a route's
-// readings are still on the handheld.
+// The vendor's routines. A negative upload result means a route's readings
+// are still on the handheld. The check and the download read a route file
+// that the sync holds open (TextFileRoad.h).
 struct TextFileRoutines {
     std::int32_t (*upload)(WexalConduit& conduit, const std::string& readingsPath,
                            std::int32_t captureExceptions, const std::string& exceptionsFile);
-    std::int32_t (*verifySortOrder)(WexalConduit& conduit, const std::string& routeFile,
-                                    std::int32_t number);
-    std::int32_t (*download)(WexalConduit& conduit, const std::string& routeFile,
-                             std::uint32_t retainByRoute, std::int32_t number);
+    std::int32_t (*verifySortOrder)(const OpenRouteFile& file);
+    std::int32_t (*download)(WexalConduit& conduit, const OpenRouteFile& file,
+                             std::string& routeOfFile);
 };
 
 struct InterfaceRow {

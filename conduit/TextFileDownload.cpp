@@ -14,6 +14,9 @@
 // stored on the handheld, saved and listed, the next route's lines are read
 // and packed in memory. Only that thread touches the handheld, one route
 // after the other, in the order and with the outcomes of a sync without it.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -30,8 +33,10 @@
 #include "conduit/WexalConduit.h"
 #include "conduit/formats/AnsiText.h"
 #include "conduit/formats/LeadingNumber.h"
-#include "conduit/formats/RouteFileClaim.h"
 #include "conduit/formats/VendorMeter.h"
+#include "conduit/routefile/HistoryRotation.h"
+#include "conduit/routefile/RouteFolders.h"
+#include "platform/files/SharedFolder.h"
 #include "platform/palm/SyncManager.h"
 
 namespace {
@@ -246,23 +251,48 @@ void LogRouteFileReadError(const std::string& routeFile) {
     LogHandheldError("Wexal - Download file could not be read: " + PathToUtf8(routeFile));
 }
 
-void LogRouteFileOpenError(std::int32_t opened, const std::string& routeFile,
-                           const std::string& missing) {
-    LogHandheldError(opened == VendorMeter::kNotRegularFile
+void LogRouteFileOpenError(int error, const std::string& routeFile, const std::string& missing) {
+    LogHandheldError(wexal::files::IsInTheWay(error)
                          ? "Wexal - Download file is not a regular file: " + PathToUtf8(routeFile)
                          : missing);
 }
 
+int OpenRouteFileAt(const std::string& path, int& error) {
+    std::string name;
+    const wexal::files::SharedFolder folder = wexal::files::SharedFolder::Holding(path, name);
+    return folder.OpenFile(name, O_RDONLY, 0, error);
+}
+
 std::int32_t DownloadTextFile(WexalConduit& conduit, const TextFileVendor& vendor,
                               const std::string& file, std::uint32_t retainByRoute) {
-    // Named to the office as its route file, even while a sync holds it.
-    const std::string routeFile = ClaimedRouteFile(file);
-    // A claimed file is given back or set aside after the download, which
-    // then says where it stays (DownloadClaimedRouteFile).
-    const bool claimed = routeFile != file;
+    const RouteFolders folders(file);
+    int error = folders.Error();
+    const int fd =
+        error != 0 ? -1 : folders.Routes().OpenFile(folders.RouteName(), O_RDONLY, 0, error);
+    if (fd < 0) {
+        LogRouteFileOpenError(error, file, "Wexal - No file found to download");
+        return -1;
+    }
+    std::string routeOfFile;
+    const std::int32_t result = DownloadRouteFile(
+        conduit, vendor, OpenRouteFile{.routeFile = file, .descriptor = fd}, routeOfFile);
+    ::close(fd);
+    if (result != 0) {
+        return -1;
+    }
+    RotateIntoHistory(folders.Routes(), folders.Prefix(),
+                      HistoryBaseName(retainByRoute != 0, routeOfFile), folders.Routes(),
+                      folders.RouteName());
+    return 0;
+}
+
+std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vendor,
+                               const OpenRouteFile& file, std::string& routeOfFile) {
+    const std::string& routeFile = file.routeFile;
+    const bool claimed = file.claimed;
     std::unique_ptr<VendorMeter> codec = vendor.makeMeter();
-    if (const std::int32_t opened = codec->Open(file); opened != 0) {
-        LogRouteFileOpenError(opened, routeFile, "Wexal - No file found to download");
+    if (codec->OpenDescriptor(file.descriptor) != 0) {
+        LogRouteFileReadError(routeFile);
         return -1;
     }
     // Routes stored without a route list to enter them in would never be
@@ -375,6 +405,6 @@ std::int32_t DownloadTextFile(WexalConduit& conduit, const TextFileVendor& vendo
         }
         return -1;
     }
-    codec->CloseAndRoll(retainByRoute);
+    routeOfFile = codec->RouteOfFile();
     return 0;
 }

@@ -18,5 +18,5 @@ add_library(wexal_conduit_textfile STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TextFileVendors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextFileVendorMembers.cpp)
 wexal_headers(wexal_conduit_textfile PUBLIC conduit)
-target_link_libraries(wexal_conduit_textfile PUBLIC wexal_conduit_formats wexal_conduit_handheld
+target_link_libraries(wexal_conduit_textfile PUBLIC wexal_conduit_formats wexal_conduit_routefile wexal_conduit_handheld
                       wexal_conduit_config wexal_conduit_billingfile wexal_files WexalLog WexalMsgBox)

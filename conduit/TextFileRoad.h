@@ -98,17 +98,31 @@ std::int32_t UploadTextFileRoutes(WexalConduit& conduit, const TextFileVendor& v
                                   const std::string& readingsPath, std::uint32_t captureExceptions,
                                   const std::string& exceptionsFile);
 
-// Both take the route file or its claimed name (formats/RouteFileClaim.h);
-// their log lines name the route file.
+// A route file open for the sort-order check and the download: read from its
+// start through `descriptor` (which stays the caller's), named in the log as
+// `routeFile`. A `claimed` file is given back or set aside by the caller,
+// which then says where it stays (ClaimedDownload.h).
+struct OpenRouteFile {
+    std::string routeFile;
+    int descriptor = -1;
+    bool claimed = false;
+};
 
 // 0 when the routes of the file never decrease from one record to the next;
-// -1 when they do, or the file cannot be opened or read to its end.
+// -1 when they do, or the file cannot be read to its end.
+std::int32_t VerifyTextFileSortOrder(const TextFileVendor& vendor, const OpenRouteFile& file);
+// The same for the route file at `file`, opened never through a link in its
+// last component, as the folders of SharedFolder.h are reached.
 std::int32_t VerifyTextFileSortOrder(const TextFileVendor& vendor, const std::string& file);
 
 // Stores the route file's meters on the handheld, one meter database per
-// route, and rotates the file into its history once every meter is stored.
-// 0 when the file opened; -1 when it did not. A file that should start with
-// a header but holds no meter is logged, and rotated like any other.
+// route: 0 when every meter was stored, with `routeOfFile` the route that a
+// history kept per route names the file by; -1 when not. A file that should
+// start with a header but holds no meter is logged, and counts as stored.
+std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vendor,
+                               const OpenRouteFile& file, std::string& routeOfFile);
+// The same for the route file at `file` (opened as above), which is then
+// rotated into its history. 0 when the file opened; -1 when it did not.
 std::int32_t DownloadTextFile(WexalConduit& conduit, const TextFileVendor& vendor,
                               const std::string& file, std::uint32_t retainByRoute);
 
@@ -119,7 +133,11 @@ void LogRouteFileReadError(const std::string& routeFile);
 // is for the next sync (activity 22).
 void LogDownloadIncomplete(const std::string& routeFile);
 
-// Logs that a route file could not be opened (activity 22): `missing`, or
-// that it is no regular file when the codec's open said so (`opened`).
-void LogRouteFileOpenError(std::int32_t opened, const std::string& routeFile,
-                           const std::string& missing);
+// Logs that a route file could not be opened with `error` (activity 22,
+// an errno or a SharedFolder.h value): that it is no regular file when it is
+// not (a link, FIFO, device, socket or folder), else `missing`.
+void LogRouteFileOpenError(int error, const std::string& routeFile, const std::string& missing);
+
+// Opens the route file at `path` for reading, never through a link in its
+// last component: the descriptor, or -1 with `error` (as SharedFolder.h).
+int OpenRouteFileAt(const std::string& path, int& error);

@@ -1,6 +1,8 @@
 // The sort-order check of a route file: the download rebuilds a route's
 // meter database each time the route starts, so a route that comes back
 // after another one would lose its first block of meters.
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +11,6 @@
 #include "conduit/TextFileRoad.h"
 #include "conduit/TextFileVendors.h"
 #include "conduit/formats/AnsiText.h"
-#include "conduit/formats/RouteFileClaim.h"
 #include "conduit/formats/VendorMeter.h"
 
 namespace {
@@ -27,12 +28,24 @@ std::string OutOfOrderText(SortMessage message, std::int32_t index, const std::s
 }  // namespace
 
 std::int32_t VerifyTextFileSortOrder(const TextFileVendor& vendor, const std::string& file) {
-    // Named to the office as its route file, even while a sync holds it.
-    const std::string routeFile = ClaimedRouteFile(file);
-    std::unique_ptr<VendorMeter> reader = vendor.makeMeter();
-    if (const std::int32_t opened = reader->Open(file); opened != 0) {
-        LogRouteFileOpenError(opened, routeFile,
+    int error = 0;
+    const int fd = OpenRouteFileAt(file, error);
+    if (fd < 0) {
+        LogRouteFileOpenError(error, file,
                               "Wexal - No file found to download during Sort Order Verification");
+        return -1;
+    }
+    const std::int32_t result =
+        VerifyTextFileSortOrder(vendor, OpenRouteFile{.routeFile = file, .descriptor = fd});
+    ::close(fd);
+    return result;
+}
+
+std::int32_t VerifyTextFileSortOrder(const TextFileVendor& vendor, const OpenRouteFile& file) {
+    const std::string& routeFile = file.routeFile;
+    std::unique_ptr<VendorMeter> reader = vendor.makeMeter();
+    if (reader->OpenDescriptor(file.descriptor) != 0) {
+        LogRouteFileReadError(routeFile);
         return -1;
     }
     // A header read as a record is no meter; every record after it is one

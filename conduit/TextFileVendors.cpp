@@ -1,9 +1,9 @@
 #include "conduit/TextFileVendors.h"
 
 #include <cstdio>
-#include <type_traits>
 
 #include "conduit/HHMeter.h"
+#include "conduit/TextFileRoad.h"
 #include "conduit/WexalConduit.h"
 #include "conduit/formats/AVR.h"
 #include "conduit/formats/AccuFund.h"
@@ -42,8 +42,7 @@ std::unique_ptr<VendorReading> MakeReading() {
     return std::make_unique<Codec>();
 }
 
-// The driver's calls, adapted to the members' own signatures: the members
-// of the Caselle group also take the interface number.
+// The driver's upload, adapted to the members' own signature.
 template <auto upload>
 std::int32_t CallUpload(WexalConduit& conduit, const std::string& readingsPath,
                         std::int32_t captureExceptions, const std::string& exceptionsFile) {
@@ -51,29 +50,22 @@ std::int32_t CallUpload(WexalConduit& conduit, const std::string& readingsPath,
                              exceptionsFile);
 }
 
-template <auto verify>
-std::int32_t CallVerify(WexalConduit& conduit, const std::string& routeFile, std::int32_t number) {
-    if constexpr (std::is_invocable_v<decltype(verify), WexalConduit&, std::string, std::int32_t>) {
-        return (conduit.*verify)(routeFile, number);
-    } else {
-        return (conduit.*verify)(routeFile);
-    }
+// The check and the download of a route file that a sync holds open: the
+// members take paths, for callers of their own.
+template <const TextFileVendor& vendor>
+std::int32_t VerifyOpenFile(const OpenRouteFile& file) {
+    return VerifyTextFileSortOrder(vendor, file);
 }
 
-template <auto download>
-std::int32_t CallDownload(WexalConduit& conduit, const std::string& routeFile,
-                          std::uint32_t retainByRoute, std::int32_t number) {
-    if constexpr (std::is_invocable_v<decltype(download), WexalConduit&, std::string, std::uint32_t,
-                                      std::uint32_t>) {
-        return (conduit.*download)(routeFile, retainByRoute, static_cast<std::uint32_t>(number));
-    } else {
-        return (conduit.*download)(routeFile, retainByRoute);
-    }
+template <const TextFileVendor& vendor>
+std::int32_t DownloadOpenFile(WexalConduit& conduit, const OpenRouteFile& file,
+                              std::string& routeOfFile) {
+    return DownloadRouteFile(conduit, vendor, file, routeOfFile);
 }
 
-template <auto upload, auto verify, auto download>
-constexpr TextFileRoutines kRoutines = {&CallUpload<upload>, &CallVerify<verify>,
-                                        &CallDownload<download>};
+template <auto upload, const TextFileVendor& vendor>
+constexpr TextFileRoutines kRoutines = {&CallUpload<upload>, &VerifyOpenFile<vendor>,
+                                        &DownloadOpenFile<vendor>};
 
 using C = CodecField;
 
@@ -170,8 +162,7 @@ namespace text_file_vendors {
 constinit const TextFileVendor kAccuFund = {
     .word = "AccuFund",
     .numbers = {8},
-    .routines = kRoutines<&WexalConduit::UploadAccuFund, &WexalConduit::VerifyAccuFundSortOrder,
-                          &WexalConduit::DownloadAccuFund>,
+    .routines = kRoutines<&WexalConduit::UploadAccuFund, kAccuFund>,
     .makeMeter = MakeMeter<AccuFundMeter>,
     .makeReading = MakeReading<AccuFundReading>,
     .rule = ExceptionRule::A,
@@ -181,8 +172,7 @@ constinit const TextFileVendor kAccuFund = {
 constinit const TextFileVendor kAVR = {
     .word = "AVR",
     .numbers = {1},
-    .routines = kRoutines<&WexalConduit::UploadAVR, &WexalConduit::VerifyAVRSortOrder,
-                          &WexalConduit::DownloadAVR>,
+    .routines = kRoutines<&WexalConduit::UploadAVR, kAVR>,
     .makeMeter = MakeMeter<AVRMeter>,
     .makeReading = MakeReading<AVRReading>,
     .rule = ExceptionRule::A,
@@ -194,8 +184,7 @@ constinit const TextFileVendor kAVR = {
 constinit const TextFileVendor kCaselle = {
     .word = "Caselle",
     .numbers = {2, 10, 19, 26, 27, 29, 32, 33, 34, 37},
-    .routines = kRoutines<&WexalConduit::UploadCaselle, &WexalConduit::VerifyCaselleSortOrder,
-                          &WexalConduit::DownloadCaselle>,
+    .routines = kRoutines<&WexalConduit::UploadCaselle, kCaselle>,
     .makeMeter = MakeMeter<CaselleMeter>,
     .makeReading = MakeReading<CaselleReading>,
     .rule = ExceptionRule::C,
@@ -207,8 +196,7 @@ constinit const TextFileVendor kCaselle = {
 constinit const TextFileVendor kConnekt = {
     .word = "Connekt",
     .numbers = {31},
-    .routines = kRoutines<&WexalConduit::UploadConnekt, &WexalConduit::VerifyConnektSortOrder,
-                          &WexalConduit::DownloadConnekt>,
+    .routines = kRoutines<&WexalConduit::UploadConnekt, kConnekt>,
     .makeMeter = MakeMeter<ConnektMeter>,
     .makeReading = MakeReading<ConnektReading>,
     .rule = ExceptionRule::B,
@@ -222,8 +210,7 @@ constinit const TextFileVendor kConnekt = {
 constinit const TextFileVendor kCustom1 = {
     .word = "Custom1",
     .numbers = {20},
-    .routines = kRoutines<&WexalConduit::UploadCustom1, &WexalConduit::VerifyCustom1SortOrder,
-                          &WexalConduit::DownloadCustom1>,
+    .routines = kRoutines<&WexalConduit::UploadCustom1, kCustom1>,
     .makeMeter = MakeMeter<Custom1Meter>,
     .makeReading = MakeReading<Custom1Reading>,
     .rule = ExceptionRule::B,
@@ -236,8 +223,7 @@ constinit const TextFileVendor kCustom1 = {
 constinit const TextFileVendor kDataPointe = {
     .word = "DataPointe",
     .numbers = {22},
-    .routines = kRoutines<&WexalConduit::UploadDataPointe, &WexalConduit::VerifyDataPointeSortOrder,
-                          &WexalConduit::DownloadDataPointe>,
+    .routines = kRoutines<&WexalConduit::UploadDataPointe, kDataPointe>,
     .makeMeter = MakeMeter<DataPointeMeter>,
     .makeReading = MakeReading<DataPointeReading>,
     .rule = ExceptionRule::B,
@@ -250,8 +236,7 @@ constinit const TextFileVendor kDataPointe = {
 constinit const TextFileVendor kDataTech = {
     .word = "DataTech",
     .numbers = {15},
-    .routines = kRoutines<&WexalConduit::UploadDataTech, &WexalConduit::VerifyDataTechSortOrder,
-                          &WexalConduit::DownloadDataTech>,
+    .routines = kRoutines<&WexalConduit::UploadDataTech, kDataTech>,
     .makeMeter = MakeMeter<DataTechMeter>,
     .makeReading = MakeReading<DataTechReading>,
     .rule = ExceptionRule::C,
@@ -261,8 +246,7 @@ constinit const TextFileVendor kDataTech = {
 constinit const TextFileVendor kDatawest = {
     .word = "Datawest",
     .numbers = {3},
-    .routines = kRoutines<&WexalConduit::UploadDatawest, &WexalConduit::VerifyDatawestSortOrder,
-                          &WexalConduit::DownloadDatawest>,
+    .routines = kRoutines<&WexalConduit::UploadDatawest, kDatawest>,
     .makeMeter = MakeMeter<DatawestMeter>,
     .makeReading = MakeReading<DatawestReading>,
     .rule = ExceptionRule::A,
@@ -272,8 +256,7 @@ constinit const TextFileVendor kDatawest = {
 constinit const TextFileVendor kElDorado = {
     .word = "ElDorado",
     .numbers = {4},
-    .routines = kRoutines<&WexalConduit::UploadElDorado, &WexalConduit::VerifyElDoradoSortOrder,
-                          &WexalConduit::DownloadElDorado>,
+    .routines = kRoutines<&WexalConduit::UploadElDorado, kElDorado>,
     .makeMeter = MakeMeter<ElDoradoMeter>,
     .makeReading = MakeReading<ElDoradoReading>,
     .rule = ExceptionRule::A,
@@ -283,8 +266,7 @@ constinit const TextFileVendor kElDorado = {
 constinit const TextFileVendor kIncode = {
     .word = "Incode",
     .numbers = {13},
-    .routines = kRoutines<&WexalConduit::UploadIncode, &WexalConduit::VerifyIncodeSortOrder,
-                          &WexalConduit::DownloadIncode>,
+    .routines = kRoutines<&WexalConduit::UploadIncode, kIncode>,
     .makeMeter = MakeMeter<IncodeMeter>,
     .makeReading = MakeReading<IncodeReading>,
     .rule = ExceptionRule::A,
@@ -295,8 +277,7 @@ constinit const TextFileVendor kIncode = {
 constinit const TextFileVendor kIncodeCMS = {
     .word = "IncodeCMS",
     .numbers = {6},
-    .routines = kRoutines<&WexalConduit::UploadIncodeCMS, &WexalConduit::VerifyIncodeCMSSortOrder,
-                          &WexalConduit::DownloadIncodeCMS>,
+    .routines = kRoutines<&WexalConduit::UploadIncodeCMS, kIncodeCMS>,
     .makeMeter = MakeMeter<IncodeCMSMeter>,
     .makeReading = MakeReading<IncodeCMSReading>,
     .rule = ExceptionRule::A,
@@ -306,8 +287,7 @@ constinit const TextFileVendor kIncodeCMS = {
 constinit const TextFileVendor kInfinitec = {
     .word = "Infinitec",
     .numbers = {5},
-    .routines = kRoutines<&WexalConduit::UploadInfinitec, &WexalConduit::VerifyInfinitecSortOrder,
-                          &WexalConduit::DownloadInfinitec>,
+    .routines = kRoutines<&WexalConduit::UploadInfinitec, kInfinitec>,
     .makeMeter = MakeMeter<InfinitecMeter>,
     .makeReading = MakeReading<InfinitecReading>,
     .rule = ExceptionRule::A,
@@ -317,8 +297,7 @@ constinit const TextFileVendor kInfinitec = {
 constinit const TextFileVendor kLogHH = {
     .word = "LogHH",
     .numbers = {24},
-    .routines = kRoutines<&WexalConduit::UploadLogHH, &WexalConduit::VerifyLogHHSortOrder,
-                          &WexalConduit::DownloadLogHH>,
+    .routines = kRoutines<&WexalConduit::UploadLogHH, kLogHH>,
     .makeMeter = MakeMeter<LogHHMeter>,
     .makeReading = MakeReading<LogHHReading>,
     .rule = ExceptionRule::B,
@@ -334,9 +313,7 @@ constinit const TextFileVendor kLogHH = {
 constinit const TextFileVendor kMunicipalSoftware = {
     .word = "MunicipalSoftware",
     .numbers = {7, 23},
-    .routines = kRoutines<&WexalConduit::UploadMunicipalSoftware,
-                          &WexalConduit::VerifyMunicipalSoftwareSortOrder,
-                          &WexalConduit::DownloadMunicipalSoftware>,
+    .routines = kRoutines<&WexalConduit::UploadMunicipalSoftware, kMunicipalSoftware>,
     .makeMeter = MakeMeter<MunicipalSoftwareMeter>,
     .makeReading = MakeReading<MunicipalSoftwareReading>,
     .rule = ExceptionRule::B,
@@ -346,8 +323,7 @@ constinit const TextFileVendor kMunicipalSoftware = {
 constinit const TextFileVendor kNorthStar = {
     .word = "NorthStar",
     .numbers = {36},
-    .routines = kRoutines<&WexalConduit::UploadNorthStar, &WexalConduit::VerifyNorthStarSortOrder,
-                          &WexalConduit::DownloadNorthStar>,
+    .routines = kRoutines<&WexalConduit::UploadNorthStar, kNorthStar>,
     .makeMeter = MakeMeter<NorthStarMeter>,
     .makeReading = MakeReading<NorthStarReading>,
     .rule = ExceptionRule::B,
@@ -361,8 +337,7 @@ constinit const TextFileVendor kNorthStar = {
 constinit const TextFileVendor kOurTown = {
     .word = "OurTown",
     .numbers = {17},
-    .routines = kRoutines<&WexalConduit::UploadOurTown, &WexalConduit::VerifyOurTownSortOrder,
-                          &WexalConduit::DownloadOurTown>,
+    .routines = kRoutines<&WexalConduit::UploadOurTown, kOurTown>,
     .makeMeter = MakeMeter<OurTownMeter>,
     .makeReading = MakeReading<OurTownReading>,
     .rule = ExceptionRule::B,
@@ -373,8 +348,7 @@ constinit const TextFileVendor kOurTown = {
 constinit const TextFileVendor kPowerMgr = {
     .word = "PowerMgr",
     .numbers = {14},
-    .routines = kRoutines<&WexalConduit::UploadPowerMgr, &WexalConduit::VerifyPowerMgrSortOrder,
-                          &WexalConduit::DownloadPowerMgr>,
+    .routines = kRoutines<&WexalConduit::UploadPowerMgr, kPowerMgr>,
     .makeMeter = MakeMeter<PowerMgrMeter>,
     .makeReading = MakeReading<PowerMgrReading>,
     .rule = ExceptionRule::B,
@@ -384,8 +358,7 @@ constinit const TextFileVendor kPowerMgr = {
 constinit const TextFileVendor kPrairiFire = {
     .word = "PrairiFire",
     .numbers = {18},
-    .routines = kRoutines<&WexalConduit::UploadPrairiFire, &WexalConduit::VerifyPrairiFireSortOrder,
-                          &WexalConduit::DownloadPrairiFire>,
+    .routines = kRoutines<&WexalConduit::UploadPrairiFire, kPrairiFire>,
     .makeMeter = MakeMeter<PrairiFireMeter>,
     .makeReading = MakeReading<PrairiFireReading>,
     .rule = ExceptionRule::B,
@@ -397,8 +370,7 @@ constinit const TextFileVendor kPrairiFire = {
 constinit const TextFileVendor kQuikWater = {
     .word = "QuikWater",
     .numbers = {9},
-    .routines = kRoutines<&WexalConduit::UploadQuikWater, &WexalConduit::VerifyQuikWaterSortOrder,
-                          &WexalConduit::DownloadQuikWater>,
+    .routines = kRoutines<&WexalConduit::UploadQuikWater, kQuikWater>,
     .makeMeter = MakeMeter<QuikWaterMeter>,
     .makeReading = MakeReading<QuikWaterReading>,
     .rule = ExceptionRule::A,
@@ -408,8 +380,7 @@ constinit const TextFileVendor kQuikWater = {
 constinit const TextFileVendor kRAMAR = {
     .word = "RAMAR",
     .numbers = {25},
-    .routines = kRoutines<&WexalConduit::UploadRAMAR, &WexalConduit::VerifyRAMARSortOrder,
-                          &WexalConduit::DownloadRAMAR>,
+    .routines = kRoutines<&WexalConduit::UploadRAMAR, kRAMAR>,
     .makeMeter = MakeMeter<RAMARMeter>,
     .makeReading = MakeReading<RAMARReading>,
     .rule = ExceptionRule::B,
@@ -420,8 +391,7 @@ constinit const TextFileVendor kRAMAR = {
 constinit const TextFileVendor kRMSBadger = {
     .word = "RMSBadger",
     .numbers = {30},
-    .routines = kRoutines<&WexalConduit::UploadRMSBadger, &WexalConduit::VerifyRMSBadgerSortOrder,
-                          &WexalConduit::DownloadRMSBadger>,
+    .routines = kRoutines<&WexalConduit::UploadRMSBadger, kRMSBadger>,
     .makeMeter = MakeMeter<RMSBadgerMeter>,
     .makeReading = MakeReading<RMSBadgerReading>,
     .rule = ExceptionRule::B,
@@ -435,8 +405,7 @@ constinit const TextFileVendor kRMSBadger = {
 constinit const TextFileVendor kSCA = {
     .word = "SCA",
     .numbers = {35},
-    .routines = kRoutines<&WexalConduit::UploadSCA, &WexalConduit::VerifySCASortOrder,
-                          &WexalConduit::DownloadSCA>,
+    .routines = kRoutines<&WexalConduit::UploadSCA, kSCA>,
     .makeMeter = MakeMeter<SCAMeter>,
     .makeReading = MakeReading<SCAReading>,
     .rule = ExceptionRule::B,
@@ -450,9 +419,7 @@ constinit const TextFileVendor kSCA = {
 constinit const TextFileVendor kThoroughbred = {
     .word = "Thoroughbred",
     .numbers = {21},
-    .routines =
-        kRoutines<&WexalConduit::UploadThoroughbred, &WexalConduit::VerifyThoroughbredSortOrder,
-                  &WexalConduit::DownloadThoroughbred>,
+    .routines = kRoutines<&WexalConduit::UploadThoroughbred, kThoroughbred>,
     .makeMeter = MakeMeter<ThoroughbredMeter>,
     .makeReading = MakeReading<ThoroughbredReading>,
     .rule = ExceptionRule::B,
@@ -463,8 +430,7 @@ constinit const TextFileVendor kThoroughbred = {
 constinit const TextFileVendor kUSTI = {
     .word = "USTI",
     .numbers = {11},
-    .routines = kRoutines<&WexalConduit::UploadUSTI, &WexalConduit::VerifyUSTISortOrder,
-                          &WexalConduit::DownloadUSTI>,
+    .routines = kRoutines<&WexalConduit::UploadUSTI, kUSTI>,
     .makeMeter = MakeMeter<USTIInterface>,
     .makeReading = MakeReading<USTIInterface>,
     .rule = ExceptionRule::A,

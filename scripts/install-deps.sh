@@ -17,6 +17,7 @@ packages=(
   libzip-dev libpugixml-dev libicu-dev
   libpalm-perl python3-openpyxl xlsx2csv
   poppler-utils
+  libacl1-dev acl
   xvfb x11-utils x11-apps netpbm
 )
 case "${1:-}" in

@@ -1,5 +1,6 @@
 #include "conduit/formats/LineReader.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,7 +81,31 @@ bool LineReader::Open(const std::string& path, int* error) {
         }
         return false;
     }
+    return Start(fd, error);
+}
+
+bool LineReader::OpenDescriptor(int fd, int* error) {
+    Close();
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        if (error != nullptr) {
+            *error = errno;
+        }
+        return false;
+    }
+    return Start(own, error);
+}
+
+bool LineReader::Start(int fd, int* error) {
     fd_ = fd;
+    // A descriptor read before (a dup shares its offset) starts over.
+    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+        if (error != nullptr) {
+            *error = errno;
+        }
+        Close();
+        return false;
+    }
     if (!buffer_) {
         buffer_ = std::make_unique<char[]>(kBufferSize);
     }

@@ -30,6 +30,10 @@ class LineReader {
     // or wexal::files::kNotRegularFile for a FIFO, device or socket, which
     // are refused without waiting on them.
     bool Open(const std::string& path, int* error = nullptr);
+    // Reads the file open as `fd` from its start, through a descriptor of
+    // its own (a dup: the caller keeps `fd`, rewound by each read from it);
+    // false with `error` set when it cannot be duplicated.
+    bool OpenDescriptor(int fd, int* error = nullptr);
     void Close();
 
     // The next line, without its line end, at most `limit` characters. After
@@ -40,6 +44,8 @@ class LineReader {
     std::size_t FirstCutLine() const { return firstCutLine_; }
 
   private:
+    // Takes `fd` over as the file read, from its start.
+    bool Start(int fd, int* error);
     bool Refill();
     // Sets lineEnd_ from the first buffer fill (or, when that holds no line
     // end, from the first line end after it) without taking anything out of

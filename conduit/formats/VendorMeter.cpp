@@ -5,10 +5,8 @@
 
 #include "conduit/ConduitName.h"
 #include "conduit/TrailingWhiteSpace.h"
-#include "conduit/formats/HistoryRotation.h"
 #include "conduit/formats/LineReader.h"
 #include "conduit/formats/MeterLayout.h"
-#include "conduit/formats/RouteFileClaim.h"
 #include "platform/files/RegularFile.h"
 #include "platform/msgbox/MessageBox.h"
 
@@ -84,6 +82,18 @@ std::int32_t VendorMeter::Open(const std::string& path) {
     }
     stream_ = stream.release();
     path_ = path;
+    mode_ = kRouteFileMode;
+    return 0;
+}
+
+std::int32_t VendorMeter::OpenDescriptor(int fd) {
+    Close();
+    auto stream = std::make_unique<Stream>(layout_.lineLimit);
+    if (!stream->reader.OpenDescriptor(fd)) {
+        return -1;
+    }
+    stream_ = stream.release();
+    path_.clear();
     mode_ = kRouteFileMode;
     return 0;
 }
@@ -215,16 +225,6 @@ void VendorMeter::CutFields(std::string_view line) {
             RemoveTrailing(fields_[i], layout_.trimsWhiteSpace);
         }
     }
-}
-
-std::int32_t VendorMeter::CloseAndRoll(std::uint32_t byRoute) {
-    Close();
-    // Never opened, or last opened as a readings file (a codec of both
-    // directions): there is no route file to move.
-    if (path_.empty() || mode_ != kRouteFileMode) {
-        return -1;
-    }
-    return MoveDownloadedIntoHistory(path_, HistoryBaseName(byRoute != 0, routeOfFile_));
 }
 
 std::size_t VendorMeter::LineLimit() const {

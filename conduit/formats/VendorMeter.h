@@ -1,5 +1,5 @@
 // A route-file codec: reads a billing system's route file one meter per
-// line into named field texts, and rotates the used file into its history.
+// line into named field texts.
 // Each vendor's class (AccuFundMeter, ...) is this engine with the vendor's
 // layout table and hooks.
 #pragma once
@@ -31,6 +31,9 @@ class VendorMeter {
     // opened otherwise.
     static constexpr std::int32_t kNotRegularFile = -4;
     std::int32_t Open(const std::string& path);
+    // Reads the route file open as `fd` from its start (LineReader's
+    // OpenDescriptor): 0, or -1 when it cannot.
+    std::int32_t OpenDescriptor(int fd);
     // Reads the next record into the field texts: kRecordRead, kEndOfFile,
     // kWrongMode (after the "Bailing because of interface mode" box) or
     // kReadError (logged by the caller; the fields keep the previous record).
@@ -39,12 +42,6 @@ class VendorMeter {
     // other fields keep theirs): for a pass that looks at one field of every
     // line, such as the sort-order check.
     std::int32_t ReadField(CodecField field);
-    // Closes the file and moves it into the history of used route files:
-    // "PriorD01".."PriorD10", or "P" + route of file + "01".."10" when
-    // byRoute is set; a file opened under its claimed name goes there through
-    // its downloaded name (RouteFileClaim.h). Rotation failures are logged
-    // (activity 22); returns 0 when the file was moved, -1 when it was not.
-    std::int32_t CloseAndRoll(std::uint32_t byRoute);
     void Close();
 
     // The field text of the last record read; empty for fields the vendor's

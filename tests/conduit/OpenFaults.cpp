@@ -1,27 +1,33 @@
-// Stands in for open(2) and flock(2): the test program's definitions take
-// precedence and pass every call on to the C library's own, found with
-// dlsym(RTLD_NEXT), after running a BeforeOpening's action when its call
-// comes.
+// Stands in for open(2), openat(2) (a name relative to a folder's
+// descriptor, matched by its whole path), flock(2), read(2) and pread(2):
+// the test program's
+// definitions take precedence and pass every call on to the C library's own,
+// found with dlsym(RTLD_NEXT), after running a BeforeOpening's action when
+// its call comes.
 #undef _FORTIFY_SOURCE  // its inline open() would clash with the one below
 #include "tests/conduit/OpenFaults.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace {
+
+enum class Call { Open, Lock, Read };
 
 struct Fault {
     std::string path;
     int nth;
     std::function<void()> action;
-    bool locking;
+    Call call;
     int error;
     int seen = 0;
     bool ran = false;
@@ -42,9 +48,9 @@ Function Library(const char* symbol) {
 }
 
 // The error the call is then to fail with, or 0.
-int Before(const char* path, bool locking = false) {
+int Before(const char* path, Call call = Call::Open) {
     if (!g_fault || g_inAction || path == nullptr || g_fault->path != path ||
-        g_fault->locking != locking) {
+        g_fault->call != call) {
         return 0;
     }
     if (++g_fault->seen == g_fault->nth) {
@@ -56,6 +62,17 @@ int Before(const char* path, bool locking = false) {
         return g_fault->error;
     }
     return 0;
+}
+
+// The path of `name` in the folder `folder` as the tests name it.
+std::string FullPath(int folder, const char* name) {
+    if (name == nullptr || folder == AT_FDCWD || name[0] == '/') {
+        return name != nullptr ? name : "";
+    }
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error)
+               .string() +
+           "/" + name;
 }
 
 // The mode argument is there only when the flags create a file.
@@ -74,7 +91,7 @@ BeforeOpening::BeforeOpening(std::string path, int nth, std::function<void()> ac
                              int error) {
     // A locked descriptor is known by the path /proc gives it.
     g_fault = Fault{locking ? std::filesystem::weakly_canonical(path).string() : std::move(path),
-                    nth, std::move(action), locking, error};
+                    nth, std::move(action), locking ? Call::Lock : Call::Open, error};
 }
 
 BeforeOpening::~BeforeOpening() {
@@ -82,6 +99,20 @@ BeforeOpening::~BeforeOpening() {
 }
 
 bool BeforeOpening::Ran() const {
+    return g_fault && g_fault->ran;
+}
+
+BeforeReading::BeforeReading(const std::string& path, int nth, std::function<void()> action,
+                             int error) {
+    g_fault = Fault{std::filesystem::weakly_canonical(path).string(), nth, std::move(action),
+                    Call::Read, error};
+}
+
+BeforeReading::~BeforeReading() {
+    g_fault.reset();
+}
+
+bool BeforeReading::Ran() const {
     return g_fault && g_fault->ran;
 }
 
@@ -105,10 +136,66 @@ extern "C" int open64(const char* path, int flags, ...) {
     return Before(path) != 0 ? -1 : next(path, flags, mode);
 }
 
+using OpenAtFunction = int (*)(int, const char*, int, ...);
+
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+    static const auto next = Library<OpenAtFunction>("openat");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return g_fault && Before(FullPath(folder, path).c_str()) != 0 ? -1
+                                                                  : next(folder, path, flags, mode);
+}
+
+extern "C" int openat64(int folder, const char* path, int flags, ...) {
+    static const auto next = Library<OpenAtFunction>("openat64");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return g_fault && Before(FullPath(folder, path).c_str()) != 0 ? -1
+                                                                  : next(folder, path, flags, mode);
+}
+
 extern "C" int flock(int fd, int operation) {
     static const auto next = Library<int (*)(int, int)>("flock");
     std::error_code error;
     Before(std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error).c_str(),
-           /*locking=*/true);
+           Call::Lock);
     return next(fd, operation);
+}
+
+namespace {
+
+// Whether a read of `fd` at `offset` (-1: its own offset) is one from the
+// file's start that fails by the reading fault.
+bool ReadFails(int fd, off_t offset) {
+    if (!g_fault || g_fault->call != Call::Read || g_inAction) {
+        return false;
+    }
+    if ((offset < 0 ? ::lseek(fd, 0, SEEK_CUR) : offset) != 0) {
+        return false;
+    }
+    std::error_code error;
+    return Before(
+               std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error).c_str(),
+               Call::Read) != 0;
+}
+
+}  // namespace
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+    static const auto next = Library<ssize_t (*)(int, void*, size_t)>("read");
+    return ReadFails(fd, -1) ? -1 : next(fd, buffer, count);
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+    static const auto next = Library<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    return ReadFails(fd, offset) ? -1 : next(fd, buffer, count, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
+    static const auto next = Library<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
+    return ReadFails(fd, offset) ? -1 : next(fd, buffer, count, offset);
 }

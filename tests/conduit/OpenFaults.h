@@ -1,7 +1,8 @@
-// Runs an action just before a chosen opening or locking of a file, to reach
-// what a sync does when a file changes between two of its openings (a route
-// file replaced after its sort order was verified and before its download),
-// or between its opening and its lock.
+// Runs an action just before a chosen opening, locking or reading of a file,
+// to reach what a sync does when a file changes between two of its openings,
+// between its opening and its lock, or between two readers of one descriptor
+// (a claimed route file replaced after its sort order was verified and
+// before its download); or makes that call fail.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,19 @@ class BeforeOpening {
     BeforeOpening& operator=(const BeforeOpening&) = delete;
 
     // Whether the action ran.
+    bool Ran() const;
+};
+
+// While alive, `action` runs once, just before the `nth` read(2) or pread(2)
+// from the start of the file that `path` names (1: the next reader to begin
+// it), on whatever descriptor; with `error`, that read then fails with it.
+class BeforeReading {
+  public:
+    BeforeReading(const std::string& path, int nth, std::function<void()> action, int error = 0);
+    ~BeforeReading();
+    BeforeReading(const BeforeReading&) = delete;
+    BeforeReading& operator=(const BeforeReading&) = delete;
+
     bool Ran() const;
 };
 

@@ -14,7 +14,7 @@
 
 #include "conduit/HHRoute.h"
 #include "conduit/UploadJournal.h"
-#include "conduit/formats/RouteFileClaim.h"
+#include "conduit/routefile/ClaimNames.h"
 #include "platform/palm/HandheldStore.h"
 #include "tests/conduit/BillingFileLines.h"
 #include "tests/conduit/NumberedRoutes.h"
@@ -26,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using wexal::testing::BeforeOpening;
+using wexal::testing::BeforeReading;
 using wexal::testing::ExceptionLines;
 using wexal::testing::ExpectEachLineOnce;
 using wexal::testing::ExpectEachReadingOnce;
@@ -351,58 +351,83 @@ TEST(HandheldFaultTest, RefusedMetersOfTheDownloadLeaveTheUploadedReadingsOnce) 
 
 // --- The route file ------------------------------------------------------------
 
-// The route file is verified, then taken away by `takeAway` just before the
-// download opens it: the readings are in, the handheld keeps no route of the
-// lost file, and once the file is back the next sync brings it down.
-void RouteFileTakenAwayAfterItsCheck(const std::function<void(const fs::path&)>& takeAway,
-                                     const std::function<void(const fs::path&)>& putBack) {
-    TextFileOffice office;
-    office.WriteRouteFile(RouteOf("0001", 4));
-    office.Sync();
-    KeyCounts expected;
-    ReadRoute(office, "0001", 4, "3", expected);
-    const std::vector<RouteMeter> next = RoutesOf({{"0001", 4}, {"0002", 2}});
-    office.WriteRouteFile(next);
-    const fs::path routeFile = office.RouteFile();
+// The claimed name is taken from the sync between the sort-order check and
+// the download: removed, or replaced by a folder or by a link to another
+// route file. The sync downloads the file it checked, read from the one
+// descriptor it holds, and never what took the name: that stays in the claim
+// folder, named, holding the route file back until the office takes it
+// away. The readings are in all along.
+TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
+    const struct {
+        const char* what;
+        void (*takeAway)(const fs::path& claimed, const fs::path& other);
+        std::string held;  // the reason the next sync gives, "" when none
+    } cases[] = {
+        {"removed", [](const fs::path& claimed, const fs::path&) { fs::remove(claimed); }, ""},
+        {"replaced by a folder",
+         [](const fs::path& claimed, const fs::path&) {
+             fs::remove(claimed);
+             fs::create_directory(claimed);
+         },
+         "Is a directory"},
+        {"replaced by a link to another route file",
+         [](const fs::path& claimed, const fs::path& other) {
+             fs::remove(claimed);
+             fs::create_symlink(other, claimed);
+         },
+         "a symbolic link, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextFileOffice office;
+        office.WriteRouteFile(RouteOf("0001", 4));
+        const std::string first = ReadFile(office.RouteFile());
+        office.Sync();
+        KeyCounts expected;
+        ReadRoute(office, "0001", 4, "3", expected);
+        const fs::path other = office.Bed().Folder() / "other.txt";
+        WriteFile(other, wexal::testing::StandardRouteLine({.route = "0009"}));
+        const std::string otherText = ReadFile(other);
+        const std::vector<RouteMeter> next = RoutesOf({{"0001", 4}, {"0002", 2}});
+        office.WriteRouteFile(next);
+        const fs::path claimed = DownloadingName(office.RouteFile().string());
 
-    Lines log;
-    {
-        // The sync reads the file under the name it claimed it by: the first
-        // opening takes its lock, the second is the sort-order check's, the
-        // third the download's.
-        const fs::path claimed = DownloadingName(routeFile.string());
-        BeforeOpening vanish(claimed.string(), 3, [&] { takeAway(claimed); });
-        log = office.Sync();
-        EXPECT_TRUE(vanish.Ran());
+        Lines log;
+        {
+            // The check is the first reader from the file's start, the
+            // download the second.
+            const BeforeReading takeAway(claimed.string(), 2, [&] { c.takeAway(claimed, other); });
+            log = office.Sync();
+            EXPECT_TRUE(takeAway.Ran());
+        }
+        EXPECT_TRUE(Logged(log, "22 Wexal - Unable to move route file " + claimed.string() +
+                                    ": another file has its name now"))
+            << ::testing::PrintToString(log);
+        EXPECT_EQ(office.RouteList(), (Lines{"0001 4 R", "0002 2 R"}));
+        EXPECT_EQ(ReadFile(other), otherText);
+        ExpectEachReadingOnce(office.Readings(), expected);
+
+        office.WriteRouteFile(RouteOf("0003", 1));
+        const std::string last = ReadFile(office.RouteFile());
+        const Lines held = office.Sync();
+        if (!c.held.empty()) {
+            EXPECT_TRUE(Logged(held,
+                               "22 Wexal - Route file stays for the next HotSync, its claimed name "
+                               "is taken by what is not a regular file: " +
+                                   claimed.string() + ": " + c.held))
+                << ::testing::PrintToString(held);
+            EXPECT_EQ(office.RouteList(), (Lines{"0001 4 R", "0002 2 R"}));
+            fs::remove(claimed);
+            office.Sync();
+        }
+        EXPECT_EQ(office.RouteList(), (Lines{"0001 4 R", "0002 2 R", "0003 1 R"}));
+        // The file downloaded went nowhere but into the sync: gone with its
+        // name, it is in no history.
+        EXPECT_EQ(ReadFile(office.History(1)), last);
+        EXPECT_EQ(ReadFile(office.History(2)), first);
+        EXPECT_FALSE(fs::exists(office.History(3)));
+        EXPECT_EQ(ReadFile(other), otherText);
     }
-    EXPECT_TRUE(Logged(log, "22 Wexal - No file found to download"));
-    EXPECT_FALSE(
-        Logged(log, "22 Wexal - No file found to download during Sort Order Verification"));
-    ExpectEachReadingOnce(office.Readings(), expected);
-    EXPECT_EQ(office.RouteList(), Lines{});
-    EXPECT_FALSE(fs::exists(office.History(2)));
-
-    putBack(routeFile);
-    office.WriteRouteFile(next);
-    const Lines retry = office.Sync();
-    EXPECT_TRUE(Logged(retry, kFinish));
-    EXPECT_EQ(office.RouteList(), (Lines{"0001 4 R", "0002 2 R"}));
-    EXPECT_TRUE(fs::exists(office.History(2)));
-    ExpectEachReadingOnce(office.Readings(), expected);
-}
-
-TEST(RouteFileFaultTest, RouteFileReplacedByAFolderBeforeTheDownload) {
-    RouteFileTakenAwayAfterItsCheck(
-        [](const fs::path& file) {
-            fs::remove(file);
-            fs::create_directory(file);
-        },
-        [](const fs::path& file) { fs::remove(file); });
-}
-
-TEST(RouteFileFaultTest, RouteFileRemovedBeforeTheDownload) {
-    RouteFileTakenAwayAfterItsCheck([](const fs::path& file) { fs::remove(file); },
-                                    [](const fs::path&) {});
 }
 
 // The billing system renames its next route file onto the route file's name

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "conduit/HHMeter.h"
-#include "conduit/formats/RouteFileClaim.h"
+#include "conduit/routefile/ClaimNames.h"
 #include "platform/palm/HandheldStore.h"
 #include "tests/conduit/BillingFileLines.h"
 #include "tests/conduit/OpenFaults.h"
@@ -290,22 +290,17 @@ INSTANTIATE_TEST_SUITE_P(Shards, SyncKillTest, ::testing::Range(0, kShards));
 // already works its routes. Held by a sync still running, the file is left
 // to it; moved into the history by its owner as the next sync locks it, it
 // is not the next sync's to move. Killed between the link and the unlink of
-// its move to the downloaded name, it is that name's; left by the previous
-// version beside the route file, it is settled likewise.
+// its move to the downloaded name, it is that name's.
 TEST(RouteFileKillTest, KilledTurnBringsTheFileDownOnce) {
     const struct {
         const char* where;
         bool downloaded;
         bool movedByItsOwner;
         bool byLinking;
-        const char* previousName;
-    } cases[] = {
-        {"storing its routes", false, false, false, nullptr},
-        {"moving it into the history", true, false, false, nullptr},
-        {"moving it into the history, then moved by its owner", true, true, false, nullptr},
-        {"moving it to its downloaded name by linking", true, false, true, nullptr},
-        {"storing its routes, by the previous version", false, false, false, ".downloading"},
-        {"moving it into the history, by the previous version", true, false, false, ".downloaded"}};
+    } cases[] = {{"storing its routes", false, false, false},
+                 {"moving it into the history", true, false, false},
+                 {"moving it into the history, then moved by its owner", true, true, false},
+                 {"moving it to its downloaded name by linking", true, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         TextFileOffice office;
@@ -346,9 +341,6 @@ TEST(RouteFileKillTest, KilledTurnBringsTheFileDownOnce) {
             EXPECT_EQ(ReadFile(left), routeFile);
         }
 
-        if (c.previousName != nullptr) {
-            fs::rename(left, path + c.previousName);
-        }
         std::optional<BeforeOpening> owner;
         if (c.movedByItsOwner) {
             owner.emplace(

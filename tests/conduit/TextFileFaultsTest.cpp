@@ -17,7 +17,7 @@
 #include <set>
 #include <thread>
 
-#include "conduit/formats/RouteFileClaim.h"
+#include "conduit/routefile/ClaimNames.h"
 #include "tests/conduit/OpenFaults.h"
 #include "tests/conduit/ReadFaults.h"
 #include "tests/conduit/SmallDisk.h"
@@ -556,27 +556,26 @@ TEST(HonestDownloadTest, DamagedRouteListIsLoggedAndTheFileStays) {
 }
 
 TEST(HonestDownloadTest, ReadErrorIsNoEndOfFile) {
-    // Reading this file at its start fails: no memory is mapped at 0. The
-    // sync reads it through a link put in the claimed file's place once the
-    // sync holds that file, and gives the link back.
-    const std::string unreadable = "/proc/self/mem";
+    // The sync's first read of the file it claimed fails, as a failing disk's
+    // does: the file is not taken for checked, and is given back.
     TextFileOffice office;
     office.WriteRouteFile({{.route = "0001"}});
-    const std::string claimed = DownloadingName(office.RouteFile().string());
+    const std::string routeFile = ReadFile(office.RouteFile());
     std::int32_t result = 1;
     Lines log;
     {
-        const wexal::testing::BeforeOpening unreadableClaim(claimed, 2, [&claimed, &unreadable] {
-            std::filesystem::remove(claimed);
-            std::filesystem::create_symlink(unreadable, claimed);
-        });
+        const wexal::testing::BeforeReading failing(
+            DownloadingName(office.RouteFile().string()), 1, [] {}, EIO);
         log = office.Sync(&result);
+        EXPECT_TRUE(failing.Ran());
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(log.back(),
               "22 Wexal - Download file could not be read: " + office.RouteFile().string());
-    EXPECT_EQ(std::filesystem::read_symlink(office.RouteFile()), unreadable);
+    EXPECT_EQ(ReadFile(office.RouteFile()), routeFile);
 
+    // Reading this file at its start fails: no memory is mapped at 0.
+    const std::string unreadable = "/proc/self/mem";
     auto& bed = office.Bed();
     bed.BeginSession();
     WexalConduit conduit;

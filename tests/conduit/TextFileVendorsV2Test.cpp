@@ -18,8 +18,8 @@
 #include "conduit/FolderScan.h"
 #include "conduit/InterfaceTable.h"
 #include "conduit/TextFileVendors.h"
-#include "conduit/formats/HistoryRotation.h"
-#include "conduit/formats/RouteFileClaim.h"
+#include "conduit/routefile/ClaimNames.h"
+#include "conduit/routefile/HistoryRotation.h"
 #include "tests/conduit/KilledSync.h"
 #include "tests/conduit/OpenFaults.h"
 #include "tests/conduit/TextFileOffice.h"
@@ -757,10 +757,10 @@ TEST(FolderScanTest, ClaimedNamesAreTheSyncsOwn) {
         EXPECT_TRUE(kept.empty() || fs::exists(fs::symlink_status(folder + kept))) << kept;
     };
 
-    // The billing system puts its corrected file in place while the sort
-    // order of the route file is checked.
+    // The billing system puts its corrected file in place once the route
+    // file is claimed, before its sort order is checked.
     const Setup corrected = [&meters](const std::string& routes) {
-        return std::make_shared<BeforeOpening>(DownloadingName(routes + "route.txt"), 2, [=] {
+        return std::make_shared<BeforeOpening>(DownloadingName(routes + "route.txt"), 1, [=] {
             WriteFile(routes + "next.tmp", File(meters({{"R11", 7}, {"R12", 3}})));
             fs::rename(routes + "next.tmp", routes + "route.txt");
         });
@@ -819,18 +819,15 @@ TEST(FolderScanTest, ClaimedNamesAreTheSyncsOwn) {
                 make(at);
                 return std::shared_ptr<void>(nullptr, [at](void*) { fs::remove(at); });
             };
-            // A link there was a route file that an earlier version claimed:
-            // it is set aside, never read, and the newer file comes down.
-            const bool link = kind == "dangling link";
+            const std::string what = kind == "folder" ? "Is a directory"
+                                     : kind == "FIFO" ? "a FIFO, not a regular file"
+                                                      : "a symbolic link, not a regular file";
             check(kind + " as " + claimed("route.txt"), {{"route.txt", meters({{"R01", 1}})}},
                   obstruct,
-                  link ? "22 Wexal - Route file that is a symbolic link, claimed by an earlier "
-                         "version, kept as @.wexal/route.txt.refused: a newer route file took its "
-                         "name"
-                       : "22 Wexal - Route file stays for the next HotSync, its claimed name is "
-                         "taken by what is not a regular file: @" +
-                             claimed("route.txt"),
-                  link, {"R01 1 R"}, link ? ".wexal/route.txt.refused" : "");
+                  "22 Wexal - Route file stays for the next HotSync, its claimed name is taken by "
+                  "what is not a regular file: @" +
+                      claimed("route.txt") + ": " + what,
+                  false, {"R01 1 R"});
         }
     }
 }
@@ -868,11 +865,8 @@ TEST(RouteFileLinkTest, ALinkIsNamedAndLeftAsItIs) {
     struct Case {
         const char* what;
         bool absolute;
-        bool claimedBefore;  // by the version that claimed links
     };
-    for (const Case& c : {Case{"relative link", false, false}, Case{"absolute link", true, false},
-                          Case{"relative link claimed before", false, true},
-                          Case{"absolute link claimed before", true, true}}) {
+    for (const Case& c : {Case{"relative link", false}, Case{"absolute link", true}}) {
         SCOPED_TRACE(c.what);
         TextFileOffice office;
         const fs::path folder = office.Bed().Folder();
@@ -885,22 +879,6 @@ TEST(RouteFileLinkTest, ALinkIsNamedAndLeftAsItIs) {
             c.absolute ? folder / "exports" / "route.txt" : fs::path("../exports/route.txt");
         fs::create_symlink(target, link);
         office.Configure(link, office.Readings());
-        const std::string claimed = DownloadingName(link.string());
-        if (c.claimedBefore) {
-            fs::create_directory(ClaimFolder(link.string()));
-            fs::rename(link, claimed);
-        }
-        // While a sync of that version downloads through it, it is that
-        // sync's (from the claimed name, only an absolute link leads there).
-        if (c.claimedBefore && c.absolute) {
-            const int held = ::open(claimed.c_str(), O_RDONLY | O_CLOEXEC);
-            ASSERT_EQ(::flock(held, LOCK_EX), 0);
-            EXPECT_TRUE(
-                Logged(office.Sync(),
-                       "19 Wexal - Route file in the turn of another HotSync: " + link.string()));
-            ::close(held);
-            EXPECT_EQ(fs::read_symlink(claimed), target);
-        }
         for (int sync = 0; sync < 2; ++sync) {
             const Lines log = office.Sync();
             EXPECT_TRUE(Logged(log, refusal(link))) << ::testing::PrintToString(log);
@@ -920,11 +898,14 @@ TEST(RouteFileLinkTest, ALinkIsNamedAndLeftAsItIs) {
     scan.Put("a.txt", {ConnektMeter("R01", "0001", "SVC000000000001", "AB1WC")});
     fs::create_symlink("../exports/b.txt", scan.Routes() / "b.txt");
     scan.Put("c.txt", {ConnektMeter("R03", "0001", "SVC000000000003", "AB1WC")});
+    // The scan looks at a link itself, never at what it names.
+    fs::create_directory_symlink("../exports", scan.Routes() / "d.txt");
     const Lines log = scan.Sync(nullptr);
     EXPECT_TRUE(Logged(log, refusal(scan.Routes() / "b.txt"))) << ::testing::PrintToString(log);
+    EXPECT_TRUE(Logged(log, refusal(scan.Routes() / "d.txt"))) << ::testing::PrintToString(log);
     EXPECT_EQ(log.back(), "20 Wexal Conduit Finished - Connekt");
     EXPECT_EQ(scan.Office().RouteList(), (Lines{"R01 1 R", "R03 1 R"}));
-    EXPECT_EQ(Names(scan.Routes()), (Lines{"PriorD01", "PriorD02", "b.txt"}));
+    EXPECT_EQ(Names(scan.Routes()), (Lines{"PriorD01", "PriorD02", "b.txt", "d.txt"}));
     EXPECT_TRUE(fs::is_symlink(scan.Routes() / "b.txt"));
 
     TextFileOffice linkedFolder;

@@ -1,7 +1,11 @@
 // Line ends, over-long lines, Ctrl-Z and read errors of route files.
 #include "conduit/formats/LineReader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -133,6 +137,29 @@ TEST(LineReaderTest, ReadErrorIsNotAnEndOfFile) {
     std::string line = "previous";
     EXPECT_EQ(reader.Next(line), LineReader::Outcome::Error);
     EXPECT_EQ(reader.Next(line), LineReader::Outcome::Error);
+}
+
+// One open file read twice, as the sort-order check and the download read a
+// claimed file: each reader starts at the beginning, and the descriptor
+// stays its owner's.
+TEST(LineReaderTest, ReadersOfOneDescriptorEachStartAtTheBeginning) {
+    TempDir dir;
+    WriteFile(dir / "route.txt", "one\r\ntwo\r\n");
+    const int fd = ::open((dir / "route.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int reader = 0; reader < 2; ++reader) {
+        LineReader lines(kLimit);
+        ASSERT_TRUE(lines.OpenDescriptor(fd));
+        std::string line;
+        EXPECT_EQ(lines.Next(line), LineReader::Outcome::Line);
+        EXPECT_EQ(line, "one") << reader;
+    }
+    EXPECT_EQ(::fcntl(fd, F_GETFD), FD_CLOEXEC);
+    ::close(fd);
+    LineReader closed(kLimit);
+    int error = 0;
+    EXPECT_FALSE(closed.OpenDescriptor(fd, &error));
+    EXPECT_EQ(error, EBADF);
 }
 
 TEST(LineReaderTest, FoldersAndMissingFilesDoNotOpen) {

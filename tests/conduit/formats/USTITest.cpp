@@ -179,10 +179,6 @@ TEST(USTIInterfaceTest, ModeFollowsTheOpenThatSucceededLast) {
     ASSERT_EQ(usti.Open(readings.string(), 1), 0);
     EXPECT_EQ(usti.Path(), readings.string());
     EXPECT_EQ(usti.Read(), VendorMeter::kWrongMode);
-    // A readings file is never rolled into the route file history.
-    EXPECT_EQ(usti.CloseAndRoll(0), -1);
-    EXPECT_TRUE(std::filesystem::exists(readings));
-    EXPECT_FALSE(std::filesystem::exists(dir / "PriorD01"));
 
     // A failed Open leaves the mode as it was.
     EXPECT_EQ(usti.Open((dir / "missing" / "route.txt").string()), -1);
@@ -190,8 +186,6 @@ TEST(USTIInterfaceTest, ModeFollowsTheOpenThatSucceededLast) {
     ASSERT_EQ(usti.Open(route.string()), 0);
     EXPECT_EQ(usti.Read(), VendorMeter::kRecordRead);
     EXPECT_EQ(usti.Field(F::Route), "R01");
-    EXPECT_EQ(usti.CloseAndRoll(0), 0);
-    EXPECT_TRUE(std::filesystem::exists(dir / "PriorD01"));
     msgbox::SetCapture({});
     EXPECT_TRUE(boxes.empty());
 }

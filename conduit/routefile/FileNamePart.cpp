@@ -1,4 +1,4 @@
-#include "conduit/formats/FileNamePart.h"
+#include "conduit/routefile/FileNamePart.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 // The history of used route files: PriorD01..PriorD10 or per route.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,7 +9,7 @@
 
 #include "conduit/SyncLogActivity.h"
 #include "conduit/formats/AccuFund.h"
-#include "conduit/formats/HistoryRotation.h"
+#include "conduit/routefile/HistoryRotation.h"
 #include "platform/synclog/SyncLog.h"
 #include "tests/conduit/formats/CodecFiles.h"
 
@@ -46,9 +47,7 @@ class HistoryRotationTest : public ::testing::Test {
 
 TEST_F(HistoryRotationTest, FirstUseMakesPriorD01) {
     WriteFile(RoutePath(), "routes");
-    AccuFundMeter meter;
-    ASSERT_EQ(meter.Open(RoutePath()), 0);
-    EXPECT_EQ(meter.CloseAndRoll(0), 0);
+    EXPECT_EQ(RotateIntoHistory(RoutePath(), "PriorD"), 0);
     EXPECT_FALSE(fs::exists(RoutePath()));
     EXPECT_EQ(History(dir_),
               (std::vector<std::string>{"routes", "-", "-", "-", "-", "-", "-", "-", "-", "-"}));
@@ -114,7 +113,8 @@ TEST_F(HistoryRotationTest, ByRouteUsesTheRouteOfTheFirstRecord) {
     ASSERT_EQ(meter.Open(RoutePath()), 0);
     while (meter.Read() == VendorMeter::kRecordRead) {
     }
-    EXPECT_EQ(meter.CloseAndRoll(1), 0);
+    meter.Close();
+    EXPECT_EQ(RotateIntoHistory(RoutePath(), HistoryBaseName(true, meter.RouteOfFile())), 0);
     // The separator would move the history into another folder.
     EXPECT_TRUE(fs::exists(dir_ / "P7%2FA01"));
     EXPECT_FALSE(fs::exists(dir_ / "P8B01"));
@@ -183,9 +183,7 @@ TEST_F(HistoryRotationTest, FailureIsLoggedAndLeavesEveryFileInPlace) {
     fs::create_directory(dir_ / "PriorD11");
     WriteFile(dir_ / "PriorD11" / "inside", "kept");
     WriteFile(RoutePath(), "new");
-    AccuFundMeter meter;
-    ASSERT_EQ(meter.Open(RoutePath()), 0);
-    EXPECT_EQ(meter.CloseAndRoll(0), -1);
+    EXPECT_EQ(RotateIntoHistory(RoutePath(), "PriorD"), -1);
     EXPECT_EQ(ReadFile(RoutePath()), "new");
     EXPECT_EQ(History(dir_), (std::vector<std::string>{"old1", "old2", "old3", "old4", "old5",
                                                        "old6", "old7", "old8", "old9", "old10"}));
@@ -194,6 +192,50 @@ TEST_F(HistoryRotationTest, FailureIsLoggedAndLeavesEveryFileInPlace) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].activity, kActivityHandheld);
     EXPECT_NE(logged[0].text.find("PriorD11"), std::string::npos);
+}
+
+// What another user put under a history name is never moved, removed or
+// opened: the rotation names it and stops, the route file where it was.
+TEST_F(HistoryRotationTest, WhatIsNoRegularFileUnderAHistoryNameStaysAsItIs) {
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& at, const fs::path& target);
+        std::string logged;
+    } cases[] = {
+        {"link to a file",
+         [](const fs::path& at, const fs::path& target) { fs::create_symlink(target, at); },
+         "a symbolic link, not a regular file"},
+        {"dangling link",
+         [](const fs::path& at, const fs::path&) { fs::create_symlink("missing", at); },
+         "a symbolic link, not a regular file"},
+        {"FIFO", [](const fs::path& at, const fs::path&) { ::mkfifo(at.c_str(), 0600); },
+         "a FIFO, not a regular file"},
+        {"folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); },
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        for (const int taken : {1, 11}) {
+            SCOPED_TRACE(std::string(c.what) + " as " + Generation("PriorD", taken));
+            TempDir dir;
+            const std::size_t before = Logged().size();
+            for (int n = 1; n <= (taken == 11 ? 10 : 0); ++n) {
+                WriteFile(dir / Generation("PriorD", n), "old" + std::to_string(n));
+            }
+            WriteFile(dir / "target", "kept");
+            c.make(dir / Generation("PriorD", taken), dir / "target");
+            WriteFile(dir / "route.txt", "new");
+            EXPECT_EQ(RotateIntoHistory((dir / "route.txt").string(), "PriorD"), -1);
+            EXPECT_EQ(ReadFile(dir / "route.txt"), "new");
+            EXPECT_EQ(ReadFile(dir / "target"), "kept");
+            EXPECT_TRUE(fs::exists(fs::symlink_status(dir / Generation("PriorD", taken))));
+            const auto logged = Logged();
+            ASSERT_EQ(logged.size(), before + 1);
+            EXPECT_EQ(logged.back().text,
+                      "Wexal - Used route file name is taken by what is not a regular file, the "
+                      "history does not move: " +
+                          (dir / Generation("PriorD", taken)).string() + ": " + c.logged);
+        }
+    }
 }
 
 TEST_F(HistoryRotationTest, HistoryNameTooLongKeepsTheRouteFile) {

@@ -1,0 +1,97 @@
+#include "conduit/routefile/ClaimFolderMaking.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "conduit/routefile/ClaimNames.h"
+#include "conduit/routefile/SharedLikeRouteFolder.h"
+#include "platform/files/Flush.h"
+#include "platform/files/MoveWithoutReplacing.h"
+#include "platform/files/RegularFile.h"
+
+namespace {
+
+using wexal::files::SharedFolder;
+
+const std::string kLock(kClaimsLock);
+
+std::string Failure(const std::string& path, int error) {
+    return path + ": " + wexal::files::ErrorText(error);
+}
+
+// Shares the lock file just made, open as `fd`, makes it last and closes it:
+// 0 or the errno.
+int ShareLock(const SharedFolder& routes, int fd) {
+    int error = ShareLikeRouteFolder(fd, routes.Descriptor(), /*file=*/true);
+    if (error == 0 && wexal::files::FlushFile(fd) != 0) {
+        error = errno;
+    }
+    ::close(fd);
+    return error;
+}
+
+}  // namespace
+
+int MakeClaimFolder(const SharedFolder& routes, const std::string& name, std::string& reason) {
+    std::string temporary;
+    int error = 0;
+    const SharedFolder made = routes.MakeTemporaryFolder(name + "-", temporary, error);
+    if (!made.IsOpen()) {
+        reason = Failure(routes.Path(), error);
+        return error;
+    }
+    // The lock first, while the folder is private: once under its name the
+    // folder is whole.
+    const int lock = made.OpenFile(kLock, O_RDONLY | O_CREAT | O_EXCL, 0600, error);
+    if (lock >= 0) {
+        error = ShareLock(routes, lock);
+    }
+    if (error == 0) {
+        error = ShareLikeRouteFolder(made.Descriptor(), routes.Descriptor(), /*file=*/false);
+    }
+    if (error == 0) {
+        error = made.Flush();
+    }
+    if (error == 0) {
+        error = wexal::files::MoveBetweenOwnNames(routes, temporary, routes, name);
+        // A plain rename onto another sync's claim folder, never empty.
+        error = error == ENOTEMPTY ? EEXIST : error;
+    }
+    if (error == 0) {
+        routes.Flush();
+        return 0;
+    }
+    made.Remove(kLock);
+    routes.RemoveFolder(temporary);
+    if (error == EEXIST) {
+        return 0;
+    }
+    reason = Failure(routes.Name(name), error);
+    return error;
+}
+
+int MakeClaimLock(const SharedFolder& routes, const SharedFolder& claims, std::string& reason) {
+    std::string temporary;
+    int error = 0;
+    const int fd = claims.CreateTemporaryFile(kLock + "-", 0600, temporary, error);
+    if (fd < 0) {
+        reason = Failure(claims.Name(kLock), error);
+        return error;
+    }
+    error = ShareLock(routes, fd);
+    if (error == 0) {
+        error = wexal::files::MoveWithoutReplacing(claims, temporary, claims, kLock);
+    }
+    if (error == 0) {
+        claims.Flush();
+        return 0;
+    }
+    claims.Remove(temporary);
+    if (error == EEXIST) {
+        return 0;
+    }
+    reason = Failure(claims.Name(kLock), error);
+    return error;
+}

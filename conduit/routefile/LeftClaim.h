@@ -1,0 +1,24 @@
+// A file left under its downloading name by a sync that stopped: it is
+// downloaded again only by a sync that can move it on afterwards (to its
+// downloaded name and into the history, or back under the route file's
+// name), or every later sync would bring it down again. Whether this sync
+// can is found by trying the moves, never guessed from permission bits.
+#pragma once
+
+#include <string>
+
+class RouteFolders;
+
+enum class LeftClaim {
+    GivenBack,  // under the route file's name again: it is claimed as any route file
+    Kept,       // still claimed (a newer route file has the name), and movable
+    Stuck,      // this sync could not move it (`refusal` says what refused)
+};
+
+// Under the claim turn: gives the left file back under the route file's
+// name, never replacing a file there. Where a newer route file has the name,
+// tries the claim folder by renaming the left file to its first free
+// incomplete name and straight back (a kill in between leaves it set aside
+// as incomplete, which ClaimNames.h describes), and the route folder by
+// making a name there and removing it.
+LeftClaim MoveOnLeftClaim(RouteFolders& folders, std::string& refusal);

@@ -1,0 +1,132 @@
+#include "conduit/routefile/RouteFileClaim.h"
+
+#include <cerrno>
+
+#include "conduit/SyncLogActivity.h"
+#include "conduit/formats/AnsiText.h"
+#include "conduit/routefile/ClaimNames.h"
+#include "conduit/routefile/ClaimTurn.h"
+#include "conduit/routefile/HistoryRotation.h"
+#include "conduit/routefile/MoveRefusal.h"
+#include "conduit/routefile/RouteFolders.h"
+#include "platform/billingfile/BillingFileLock.h"
+#include "platform/files/MoveWithoutReplacing.h"
+#include "platform/synclog/SyncLog.h"
+
+namespace {
+
+void LogHandheld(const std::string& text) {
+    LogAddEntry(text.c_str(), kActivityHandheld, 0);
+}
+
+// Moves the claimed file to the first free of `suffix` and its numbered
+// variants: the path it got, or nothing when it stayed, with `refusal`
+// saying why.
+std::string SetAside(const RouteFolders& folders, std::string_view suffix, std::string& refusal) {
+    const wexal::files::SharedFolder& claims = folders.Claims();
+    const std::string downloading = folders.Claimed(kDownloading);
+    for (int number = 1; number <= kSetAsideNames; ++number) {
+        const std::string name = folders.SetAside(suffix, number);
+        const int error = wexal::files::MoveBetweenOwnNames(claims, downloading, claims, name);
+        if (error == 0) {
+            return claims.Name(name);
+        }
+        if (error != EEXIST || number == kSetAsideNames) {
+            refusal = "not set aside: " + WhyNotMoved(claims, claims, name, error);
+            break;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+int ClaimRouteFile(RouteFolders& folders, std::string& reason) {
+    wexal::billingfile::BillingFileLock turn;
+    if (const int error = TakeClaimTurn(folders, turn, reason); error != 0) {
+        return error;
+    }
+    const std::string claimed = folders.Claimed(kDownloading);
+    const int error = wexal::files::TakeOffSharedName(folders.Routes(), folders.RouteName(),
+                                                      folders.Claims(), claimed);
+    reason = WhyNotMoved(folders.Routes(), folders.Claims(), claimed, error);
+    return error;
+}
+
+bool GiveBackRouteFile(RouteFolders& folders, const TurnLock& held, bool refused) {
+    const std::string downloading = PathToUtf8(folders.ClaimedPath(kDownloading));
+    // Whatever another user put under its name meanwhile is not ours to move.
+    if (!held.Names(folders.Claims(), folders.Claimed(kDownloading))) {
+        return false;
+    }
+    wexal::billingfile::BillingFileLock turn;
+    std::string reason;
+    int error = TakeClaimTurn(folders, turn, reason);
+    // The route file's name is the billing system's: this move never
+    // replaces a file put there meanwhile.
+    if (error == 0) {
+        error = wexal::files::MoveWithoutReplacing(folders.Claims(), folders.Claimed(kDownloading),
+                                                   folders.Routes(), folders.RouteName());
+        reason = WhyNotMoved(folders.Claims(), folders.Routes(), folders.RouteName(), error);
+    }
+    if (error == 0 || error == ENOENT) {
+        return error == 0;
+    }
+    const std::string why = error == EEXIST ? "a newer route file took its name"
+                                            : "not put back: " + PathToUtf8(reason);
+    // Still claimed, it would go first at every later sync, ahead of the
+    // newer file: a refused file only to be refused again. An incomplete
+    // one that no newer file keeps from its name stays claimed, to be
+    // downloaded again.
+    std::string refusal;
+    if ((error == EEXIST || refused) && turn.Held()) {
+        const std::string kept = SetAside(folders, refused ? kRefused : kIncomplete, refusal);
+        if (!kept.empty() && refused) {
+            LogHandheld("Wexal - Route file refused for its sort order, kept as " +
+                        PathToUtf8(kept) + ": " + why);
+            return false;
+        }
+        // Its download did not finish, or it could not be marked downloaded
+        // (logged before): either way it is no longer the route file.
+        if (!kept.empty()) {
+            LogHandheld("Wexal - Route file kept as " + PathToUtf8(kept) + ": " + why +
+                        " and comes down with the next HotSync");
+            return false;
+        }
+    }
+    LogHandheld(
+        std::string(refused ? "Wexal - Route file" : "Wexal - Download incomplete, the file") +
+        " stays for the next HotSync as " + downloading + ": " + why +
+        (refusal.empty() ? "" : "; " + PathToUtf8(refusal)));
+    return false;
+}
+
+std::int32_t MoveDownloadedIntoHistory(RouteFolders& folders, const TurnLock& held,
+                                       const std::string& baseName) {
+    const wexal::files::SharedFolder& claims = folders.Claims();
+    const std::string downloaded = folders.Claimed(kDownloaded);
+    // The file is marked downloaded before the history is touched: should
+    // this one rename fail, it is downloaded again by the next sync.
+    if (!held.Names(claims, downloaded)) {
+        const std::string downloading = folders.Claimed(kDownloading);
+        const bool named = held.Names(claims, downloading);
+        const int error =
+            named ? wexal::files::MoveBetweenOwnNames(claims, downloading, claims, downloaded) : 0;
+        if (!named || error != 0) {
+            LogHandheld("Wexal - Unable to move route file " +
+                        PathToUtf8(claims.Name(downloading)) + ": " +
+                        (named ? PathToUtf8(WhyNotMoved(claims, claims, downloaded, error))
+                               : "another file has its name now"));
+            return -1;
+        }
+    }
+    // The history stays beside the route file.
+    if (RotateIntoHistory(folders.Routes(), folders.Prefix(), baseName, claims, downloaded) != 0) {
+        LogHandheld(
+            "Wexal - Route file downloaded but not moved into the history, it is not "
+            "downloaded again: " +
+            PathToUtf8(claims.Name(downloaded)));
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include "conduit/routefile/SharedLikeRouteFolder.h"
+
+#include <acl/libacl.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+struct AclFree {
+    void operator()(void* acl) const { acl_free(acl); }
+};
+using Acl = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
+
+constexpr mode_t kFolderBits = 07777;
+constexpr mode_t kFileBits = 0666;
+
+bool Unsupported(int error) {
+    return error == ENOTSUP || error == ENOSYS;
+}
+
+// The permissions of the entry tagged `tag` (ACL_OTHER, ...).
+acl_permset_t PermsOf(acl_t acl, acl_tag_t tag) {
+    acl_entry_t entry = nullptr;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
+        acl_tag_t found = ACL_UNDEFINED_TAG;
+        acl_permset_t perms = nullptr;
+        if (acl_get_tag_type(entry, &found) == 0 && found == tag &&
+            acl_get_permset(entry, &perms) == 0) {
+            return perms;
+        }
+    }
+    return nullptr;
+}
+
+// Without the route folder's group, the owning group class gets what
+// "other" gets; a file's entries lose execute. Mask and named entries stay.
+void Adjust(acl_t acl, bool groupGiven, bool file) {
+    if (!groupGiven) {
+        acl_permset_t group = PermsOf(acl, ACL_GROUP_OBJ);
+        acl_permset_t other = PermsOf(acl, ACL_OTHER);
+        if (group != nullptr && other != nullptr) {
+            acl_clear_perms(group);
+            for (const acl_perm_t perm : {ACL_READ, ACL_WRITE, ACL_EXECUTE}) {
+                if (acl_get_perm(other, perm) == 1) {
+                    acl_add_perm(group, perm);
+                }
+            }
+        }
+    }
+    acl_entry_t entry = nullptr;
+    for (int which = ACL_FIRST_ENTRY; file && acl_get_entry(acl, which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
+        acl_permset_t perms = nullptr;
+        if (acl_get_permset(entry, &perms) == 0) {
+            acl_delete_perm(perms, ACL_EXECUTE);
+        }
+    }
+}
+
+// The route folder's access ACL on `fd`: 0, or the errno. `extended`: it
+// has more than the mode's three classes, the group class bits of the mode
+// being then its mask. A folder made in the route folder has the route
+// folder's default ACL already: the system gives it at its making.
+int CopyAccessAcl(int fd, int routeFolder, bool groupGiven, bool file, bool& extended) {
+    const Acl access(acl_get_fd(routeFolder));
+    if (!access) {
+        return Unsupported(errno) ? 0 : errno;
+    }
+    mode_t unused = 0;
+    extended = acl_equiv_mode(access.get(), &unused) == 1;
+    Adjust(access.get(), groupGiven, file);
+    return acl_set_fd(fd, access.get()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int ShareLikeRouteFolder(int fd, int routeFolder, bool file) {
+    struct stat route {};
+    struct stat made {};
+    if (::fstat(routeFolder, &route) != 0 || ::fstat(fd, &made) != 0) {
+        return errno;
+    }
+    // In this order: a change of mode or ACL by a user outside the file's
+    // group clears setgid, and the mode set last also sets the ACL's mask.
+    const bool groupGiven = made.st_gid == route.st_gid || ::fchown(fd, -1, route.st_gid) == 0;
+    bool extended = false;
+    if (const int error = CopyAccessAcl(fd, routeFolder, groupGiven, file, extended); error != 0) {
+        return error;
+    }
+    mode_t wanted = route.st_mode & (file ? kFileBits : kFolderBits);
+    if (!groupGiven && !extended) {
+        wanted = (wanted & ~S_IRWXG) | ((wanted & S_IRWXO) << 3);
+    }
+    return ::fchmod(fd, wanted) == 0 ? 0 : errno;
+}
