@@ -1,7 +1,7 @@
-// Stands in for open(2) and flock(2): the test program's definitions take
-// precedence and pass every call on to the C library's own, found with
-// dlsym(RTLD_NEXT), after running a BeforeOpening's action when its call
-// comes.
+// Stands in for open(2), openat(2) and flock(2): the test program's
+// definitions take precedence and pass every call on to the C library's own,
+// found with dlsym(RTLD_NEXT), after running a BeforeOpening's action when
+// its call comes.
 #undef _FORTIFY_SOURCE  // its inline open() would clash with the one below
 #include "tests/conduit/OpenFaults.h"
 
@@ -66,6 +66,21 @@ mode_t ModeArgument(int flags, va_list arguments) {
     return 0;
 }
 
+// The path that `dirfd` and `path` name together, as openat(2) takes them;
+// only looked up while a fault waits for its call.
+std::string PathAt(int dirfd, const char* path) {
+    if (!g_fault || path == nullptr) {
+        return {};
+    }
+    if (path[0] == '/' || dirfd == AT_FDCWD) {
+        return path;
+    }
+    std::error_code error;
+    const auto folder =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(dirfd), error);
+    return error ? std::string() : (folder / path).string();
+}
+
 }  // namespace
 
 namespace wexal::testing {
@@ -103,6 +118,24 @@ extern "C" int open64(const char* path, int flags, ...) {
     const mode_t mode = ModeArgument(flags, arguments);
     va_end(arguments);
     return Before(path) != 0 ? -1 : next(path, flags, mode);
+}
+
+extern "C" int openat(int dirfd, const char* path, int flags, ...) {
+    static const auto next = Library<int (*)(int, const char*, int, ...)>("openat");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return Before(PathAt(dirfd, path).c_str()) != 0 ? -1 : next(dirfd, path, flags, mode);
+}
+
+extern "C" int openat64(int dirfd, const char* path, int flags, ...) {
+    static const auto next = Library<int (*)(int, const char*, int, ...)>("openat64");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return Before(PathAt(dirfd, path).c_str()) != 0 ? -1 : next(dirfd, path, flags, mode);
 }
 
 extern "C" int flock(int fd, int operation) {

@@ -1,6 +1,5 @@
 // A route folder that several clerks sync from under their own accounts: a
 // group-shared folder, each clerk a member of its group.
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,23 +11,22 @@
 #include <vector>
 
 #include "conduit/formats/RouteFileClaim.h"
+#include "tests/conduit/OfficeGroup.h"
 #include "tests/conduit/SyncProcess.h"
 #include "tests/conduit/TextFileOffice.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using wexal::testing::kClerk;
+using wexal::testing::kOfficeGroup;
+using wexal::testing::kOtherClerk;
 using wexal::testing::ReadFile;
 using wexal::testing::StandardRouteLine;
 using wexal::testing::SyncProcess;
 using wexal::testing::TextFileOffice;
 using wexal::testing::WriteFile;
 using Lines = std::vector<std::string>;
-
-// Ids of no account: the office's group and its clerks.
-constexpr gid_t kOfficeGroup = 47110;
-constexpr uid_t kClerk = 47111;
-constexpr uid_t kOtherClerk = 47112;
 
 mode_t ModeOf(const fs::path& path) {
     struct stat info {};
@@ -72,11 +70,8 @@ std::string SyncAs(TextFileOffice& office, uid_t user) {
     }
     const fs::path log = office.Bed().Folder() / ("sync-" + std::to_string(user) + ".log");
     fs::remove(log);
-    SyncProcess sync(handheld, log, nullptr, [user] {
-        const gid_t group = kOfficeGroup;
-        return user == 0 ||
-               (::setgroups(1, &group) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0);
-    });
+    SyncProcess sync(handheld, log, nullptr,
+                     [user] { return user == 0 || wexal::testing::JoinOfficeGroupAs(user); });
     EXPECT_TRUE(sync.Succeeded());
     office.Bed().UseHandheld(handheld);
     return ReadFile(log);
