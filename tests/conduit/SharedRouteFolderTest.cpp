@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "conduit/routefile/ClaimNames.h"
+#include "tests/conduit/OfficeGroup.h"
 #include "tests/conduit/SyncProcess.h"
 #include "tests/conduit/TextFileOffice.h"
 #include "tests/conduit/WriteFaults.h"
@@ -39,10 +40,9 @@ using wexal::testing::TextFileOffice;
 using wexal::testing::WriteFile;
 using Lines = std::vector<std::string>;
 
-// Ids of no account: the office's group and its clerks.
-constexpr gid_t kOfficeGroup = 47110;
-constexpr uid_t kClerk = 47111;
-constexpr uid_t kOtherClerk = 47112;
+using wexal::testing::kClerk;
+using wexal::testing::kOfficeGroup;
+using wexal::testing::kOtherClerk;
 
 mode_t ModeOf(const fs::path& path) {
     struct stat info {};

@@ -1,0 +1,337 @@
+// A member of the office's group turns hostile: under each name the conduit
+// uses in the shared route and billing folders he puts a link to a file of
+// the syncing user's, a link to nowhere, a FIFO that his own writer waits on,
+// or a folder; or he swaps the claimed route file for a link while the sync
+// works on it. The sync follows no link, opens no FIFO, makes nothing outside
+// the folders, loses no reading, brings no route down twice and names what
+// is in its way.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conduit/routefile/ClaimNames.h"
+#include "tests/conduit/BillingFileLines.h"
+#include "tests/conduit/OfficeGroup.h"
+#include "tests/conduit/OpenFaults.h"
+#include "tests/conduit/TextFileOffice.h"
+#include "tests/support/MissingDependency.h"
+#include "tests/support/WaitUntil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wexal::testing::kClerk;
+using wexal::testing::KeyCounts;
+using wexal::testing::kOfficeGroup;
+using wexal::testing::ReadFile;
+using wexal::testing::StandardRouteLine;
+using wexal::testing::TextFileOffice;
+using wexal::testing::WriteFile;
+using Lines = std::vector<std::string>;
+
+enum class Kind { LinkToRootsFile, DanglingLink, Fifo, Folder, ClaimSwappedForLink };
+
+// Openings of the claimed file that a swap may come before.
+constexpr int kMostOpenings = 8;
+
+struct Row {
+    std::string name;  // in the office's folder
+    Kind kind;
+    int opening = 0;  // ClaimSwappedForLink: before which opening (0: before its turn's lock)
+};
+
+bool InRouteFolder(const std::string& name) {
+    return name.starts_with("routes/");
+}
+
+struct KindTraits {
+    const char* what;
+    Lines words;  // one of which a log line that refuses it uses
+};
+
+const KindTraits& Traits(Kind kind) {
+    static const KindTraits kTraits[] = {
+        {"link to root's file", {"symbolic link"}},
+        {"dangling link", {"symbolic link"}},
+        // Where the claim folder belongs, a FIFO is "not a directory".
+        {"FIFO", {"FIFO", "not a regular file", "Not a directory"}},
+        {"folder", {"folder", "Is a directory", "not a regular file"}},
+        {"claimed file swapped for a link to root's file", {}},
+    };
+    return kTraits[static_cast<int>(kind)];
+}
+
+// The route file that the office exports next, and root's own file in the
+// same layout, whose lines must never reach the handheld.
+const std::string kExport = StandardRouteLine({.route = "0002"});
+const std::string kRootsLines = StandardRouteLine({.route = "9999", .service = "ROOT"});
+
+// Route and billing folders of the office's group (02775 root:47110) and a
+// root-only folder beside them with root's file. The handheld holds route
+// 0001 read and handed back, its second meter an exception; route 0002
+// waits in the route folder.
+class GroupOffice {
+  public:
+    GroupOffice() : root_(fs::canonical(office_.Bed().Folder())) {
+        ::chmod(root_.c_str(), 0755);
+        for (const char* shared : {"routes", "billing"}) {
+            fs::create_directory(root_ / shared);
+            EXPECT_EQ(::chown((root_ / shared).c_str(), 0, kOfficeGroup), 0);
+            EXPECT_EQ(::chmod((root_ / shared).c_str(), 02775), 0);
+        }
+        fs::create_directory(root_ / "private");
+        ::chmod((root_ / "private").c_str(), 0700);
+        WriteFile(RootsFile(), kRootsLines);
+        ::chmod(RootsFile().c_str(), 0600);
+        office_.Configure(Path("routes/route.txt"), Path("billing/readings.txt"),
+                          Path("billing/exceptions.txt"));
+        WriteFile(Path("routes/route.txt"),
+                  StandardRouteLine({.route = "0001", .sequence = "1", .service = "SVC1"}) +
+                      StandardRouteLine({.route = "0001", .sequence = "2", .service = "SVC2"}));
+        office_.Sync();
+        office_.TakeReadings("0001", {{.current = "111", .date = "240315", .time = "0900"},
+                                      {.status = "E", .current = "222", .date = "240315"}});
+        WriteFile(Path("routes/route.txt"), kExport);
+    }
+
+    TextFileOffice& Office() { return office_; }
+    fs::path Path(const std::string& name) const { return root_ / name; }
+    fs::path RootsFile() const { return root_ / "private/roots.txt"; }
+    fs::path Nowhere() const { return root_ / "private/nowhere"; }
+
+    // As the member, in a child: what has the name goes, the kind comes.
+    bool Plant(Kind kind, const fs::path& at) const {
+        return wexal::testing::RunAs(kClerk, [&] {
+            std::error_code ignored;
+            fs::remove_all(at, ignored);
+            switch (kind) {
+                case Kind::DanglingLink:
+                    return ::symlink(Nowhere().c_str(), at.c_str()) == 0;
+                case Kind::Fifo:
+                    return ::mkfifo(at.c_str(), 0660) == 0;
+                case Kind::Folder:
+                    return ::mkdir(at.c_str(), 0775) == 0;
+                default:
+                    return ::symlink(RootsFile().c_str(), at.c_str()) == 0;
+            }
+        });
+    }
+
+  private:
+    TextFileOffice office_;
+    fs::path root_;
+};
+
+// Content, mode, owner and group.
+std::string Describe(const fs::path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+        return "missing";
+    }
+    return std::to_string(info.st_mode) + " " + std::to_string(info.st_uid) + ":" +
+           std::to_string(info.st_gid) + " " + ReadFile(file);
+}
+
+std::string RegularFileText(const fs::path& file) {
+    return fs::is_regular_file(fs::symlink_status(file)) ? ReadFile(file) : std::string();
+}
+
+// The member's process that opens the FIFO for writing: it waits in that
+// open until someone opens the FIFO for reading.
+class FifoWriter {
+  public:
+    explicit FifoWriter(const fs::path& fifo) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (wexal::testing::JoinOfficeGroupAs(kClerk)) {
+                ::open(fifo.c_str(), O_WRONLY);
+            }
+            _exit(0);
+        }
+    }
+    ~FifoWriter() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    FifoWriter(const FifoWriter&) = delete;
+    FifoWriter& operator=(const FifoWriter&) = delete;
+
+    // Asleep in its open: a reader's open would have woken it for good.
+    bool Waiting() const {
+        std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        long number = -1;
+        syscall >> number;
+        std::string line;
+        while (std::getline(status, line) && !line.starts_with("State:")) {
+        }
+        return number == SYS_openat && line.find("S (sleeping)") != std::string::npos;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Whether `line` names `path` itself, not a longer name that begins with it
+// (".wexal/claims.lock", "readings.txt.pending").
+bool NamesPath(const std::string& line, const std::string& path) {
+    for (auto at = line.find(path); at != std::string::npos; at = line.find(path, at + 1)) {
+        const std::string next = line.substr(at + path.size(), 2) + "  ";
+        if (next[0] != '/' && !std::isalnum(next[0]) &&
+            !(next[0] == '.' && std::isalnum(next[1]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A line of the activity that names `path` with one of `words`.
+bool Names(const Lines& log, int activity, const fs::path& path, const Lines& words) {
+    return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.starts_with(std::to_string(activity) + " ") && NamesPath(line, path.string()) &&
+               std::any_of(words.begin(), words.end(), [&](const std::string& word) {
+                   return line.find(word) != std::string::npos;
+               });
+    });
+}
+
+// Both readings reach the readings file once and the exception its file once,
+// or none does and the route waits on the handheld.
+void ReadingsOnceOrWaiting(GroupOffice& office, bool mustArrive) {
+    const Lines routes = office.Office().RouteList();
+    const bool waiting = std::count(routes.begin(), routes.end(), "0001 2 U") == 1;
+    EXPECT_TRUE(!waiting || !mustArrive) << "readings not uploaded";
+    const auto readings =
+        wexal::testing::StandardReadingLines(RegularFileText(office.Path("billing/readings.txt")));
+    const auto exceptions =
+        wexal::testing::ExceptionLines(RegularFileText(office.Path("billing/exceptions.txt")));
+    const KeyCounts none;
+    const KeyCounts both = {{"SVC1|111", 1}, {"SVC2|222", 1}};
+    const KeyCounts exception = {{"SVC2|222", 1}};
+    EXPECT_EQ(readings.keys, waiting ? none : both);
+    EXPECT_EQ(exceptions.keys, waiting ? none : exception);
+    EXPECT_EQ(readings.badLines + exceptions.badLines, 0u);
+    EXPECT_FALSE(readings.cutLast || exceptions.cutLast);
+}
+
+// Root's lines never come down; route 0002 comes down once, or (when the
+// export is still the office's) waits as a route file or a claimed one.
+void DownloadedOnceOrWaiting(GroupOffice& office, bool exportKept, bool mustArrive) {
+    const Lines routes = office.Office().RouteList();
+    EXPECT_TRUE(office.Office().Meters("9999").empty()) << "root's file came down";
+    const auto down = std::count(routes.begin(), routes.end(), "0002 1 R");
+    EXPECT_LE(down, 1);
+    EXPECT_LE(office.Office().Meters("0002").size(), 1u);
+    const bool waits =
+        RegularFileText(office.Path("routes/route.txt")) == kExport ||
+        RegularFileText(DownloadingName(office.Path("routes/route.txt").string())) == kExport;
+    if (exportKept) {
+        EXPECT_NE(down == 1, waits) << "came down: " << down << ", waits: " << waits;
+    }
+    EXPECT_TRUE(down == 1 || !mustArrive) << "route 0002 not downloaded";
+}
+
+// Every name under every kind; then the claimed file swapped before the sync
+// locks it for its turn and before each of its openings, until one past the
+// last.
+std::vector<Row> Rows() {
+    std::vector<std::string> names = {"routes/route.txt",
+                                      "routes/.wexal",
+                                      "routes/.wexal/claims.lock",
+                                      "routes/.wexal/route.txt.downloading",
+                                      "routes/.wexal/route.txt.downloaded",
+                                      "routes/PriorD01"};
+    for (const char* file : {"billing/readings.txt", "billing/exceptions.txt"}) {
+        for (const char* suffix : {"", ".lock", ".pending", ".pending.tmp"}) {
+            names.push_back(file + std::string(suffix));
+        }
+    }
+    std::vector<Row> rows;
+    for (const std::string& name : names) {
+        for (Kind kind : {Kind::LinkToRootsFile, Kind::DanglingLink, Kind::Fifo, Kind::Folder}) {
+            rows.push_back({name, kind});
+        }
+    }
+    for (int opening = 0; opening <= kMostOpenings + 1; ++opening) {
+        rows.push_back({"routes/.wexal/route.txt.downloading", Kind::ClaimSwappedForLink, opening});
+    }
+    return rows;
+}
+
+TEST(GroupMemberPlantsTest, NothingPlantedIsFollowedOpenedOrLost) {
+    if (::geteuid() != 0) {
+        WEXAL_MISSING_DEPENDENCY("needs root to act as a member of the office's group");
+    }
+    if (!std::ifstream("/proc/self/syscall")) {
+        WEXAL_MISSING_DEPENDENCY("needs /proc/<pid>/syscall to see a FIFO's writer wait");
+    }
+    for (const Row& row : Rows()) {
+        const bool swapped = row.kind == Kind::ClaimSwappedForLink;
+        SCOPED_TRACE(row.name + " as " + Traits(row.kind).what +
+                     (!swapped           ? ""
+                      : row.opening == 0 ? " before its turn's lock"
+                                         : " before opening " + std::to_string(row.opening)));
+        GroupOffice office;
+        const fs::path planted = office.Path(row.name);
+        const std::string rootsFile = Describe(office.RootsFile());
+        Lines log;
+        std::unique_ptr<FifoWriter> writer;
+        if (swapped) {
+            const bool locking = row.opening == 0;
+            const wexal::testing::BeforeOpening swap(
+                planted.string(), std::max(row.opening, 1),
+                [&] { office.Plant(Kind::LinkToRootsFile, planted); }, locking);
+            log = office.Office().Sync();
+            if (!swap.Ran() && locking) {
+                ADD_FAILURE() << "the claimed file's turn is no lock of its own";
+                continue;
+            }
+            if (!swap.Ran()) {
+                break;  // no more openings: the sync may read the file it locked through
+                        // its descriptor
+            }
+            EXPECT_LE(row.opening, kMostOpenings) << "more openings than rows";
+        } else {
+            ASSERT_TRUE(office.Plant(row.kind, planted));
+            if (row.kind == Kind::Fifo) {
+                writer = std::make_unique<FifoWriter>(planted);
+                ASSERT_TRUE(wexal::testing::WaitUntil([&] { return writer->Waiting(); }));
+            }
+            log = office.Office().Sync();
+        }
+
+        EXPECT_EQ(Describe(office.RootsFile()), rootsFile);
+        Lines outside;
+        for (const auto& entry : fs::directory_iterator(office.RootsFile().parent_path())) {
+            outside.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(outside, Lines{"roots.txt"});
+        if (writer) {
+            EXPECT_TRUE(writer->Waiting()) << "the FIFO was opened";
+        }
+        // A claim folder of the member's is what the sync makes: nothing is in the way.
+        const bool inTheWay = row.name != "routes/.wexal" || row.kind != Kind::Folder;
+        ReadingsOnceOrWaiting(office, InRouteFolder(row.name));
+        DownloadedOnceOrWaiting(office, row.name != "routes/route.txt" && !swapped, !inTheWay);
+        if (inTheWay && !swapped) {
+            EXPECT_TRUE(
+                Names(log, InRouteFolder(row.name) ? 22 : 17, planted, Traits(row.kind).words))
+                << ::testing::PrintToString(log);
+        }
+    }
+}
+
+}  // namespace
