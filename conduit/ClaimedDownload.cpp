@@ -236,12 +236,18 @@ class RouteFileTurn {
         }
         std::string routeOfFile;
         const bool complete = routines_.download(conduit_, file, routeOfFile) == 0;
-        if (complete) {
+        const bool stillClaimed =
+            complete &&
             MoveDownloadedIntoHistory(folders_, lock_,
-                                      HistoryBaseName(retainByRoute_ != 0, routeOfFile));
+                                      HistoryBaseName(retainByRoute_ != 0, routeOfFile)) != 0 &&
+            lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading));
+        // Its meters are all on the handheld: given back, or called
+        // incomplete, it would come down twice.
+        if (stillClaimed) {
+            KeepCameDown(folders_, lock_);
+            return true;
         }
-        // Still claimed: its meters did not all reach the handheld, or it
-        // could not be marked downloaded (logged).
+        // Still claimed: its meters did not all reach the handheld (logged).
         if (lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading))) {
             if (GiveBackRouteFile(folders_, lock_, /*refused=*/false) && !complete) {
                 LogDownloadIncomplete(folders_.RouteFile());

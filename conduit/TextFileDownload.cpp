@@ -280,10 +280,11 @@ std::int32_t DownloadTextFile(WexalConduit& conduit, const TextFileVendor& vendo
     if (result != 0) {
         return -1;
     }
-    RotateIntoHistory(folders.Routes(), folders.Prefix(),
-                      HistoryBaseName(retainByRoute != 0, routeOfFile), folders.Routes(),
-                      folders.RouteName());
-    return 0;
+    // The file stays under its name when the history refuses it (logged):
+    // the caller is told, as it would download the file again.
+    return RotateIntoHistory(folders.Routes(), folders.Prefix(),
+                             HistoryBaseName(retainByRoute != 0, routeOfFile), folders.Routes(),
+                             folders.RouteName());
 }
 
 std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vendor,

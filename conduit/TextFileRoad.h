@@ -122,7 +122,8 @@ std::int32_t VerifyTextFileSortOrder(const TextFileVendor& vendor, const std::st
 std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vendor,
                                const OpenRouteFile& file, std::string& routeOfFile);
 // The same for the route file at `file` (opened as above), which is then
-// rotated into its history. 0 when the file opened; -1 when it did not.
+// rotated into its history. 0 when every meter was stored and the file went
+// into the history; -1 when not.
 std::int32_t DownloadTextFile(WexalConduit& conduit, const TextFileVendor& vendor,
                               const std::string& file, std::uint32_t retainByRoute);
 

@@ -19,6 +19,10 @@
 //                                         a newer file had the route file's
 //                                         name (numbered likewise); no sync
 //                                         takes it
+//   .wexal/<route file name>.came-down    every meter reached the handheld
+//                                         but it could not be renamed to its
+//                                         downloaded name (numbered
+//                                         likewise); no sync takes it
 //
 // A file left under one of the first two names by a sync that stopped is
 // found by the next one: a downloading file is downloaded again, a
@@ -34,6 +38,7 @@ inline constexpr std::string_view kDownloading = ".downloading";
 inline constexpr std::string_view kDownloaded = ".downloaded";
 inline constexpr std::string_view kRefused = ".refused";
 inline constexpr std::string_view kIncomplete = ".incomplete";
+inline constexpr std::string_view kCameDown = ".came-down";
 // How many files of one route file may be set aside under one suffix.
 inline constexpr int kSetAsideNames = 99;
 

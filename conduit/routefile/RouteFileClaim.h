@@ -26,6 +26,13 @@ int ClaimRouteFile(RouteFolders& folders, std::string& reason);
 // name.
 bool GiveBackRouteFile(RouteFolders& folders, const TurnLock& held, bool refused);
 
+// The claimed file held by `held`, every meter of which reached the handheld,
+// could not be marked downloaded: it is set aside as came down, so that no
+// sync downloads it again, or, when even that move is refused, stays
+// claimed for a sync that can move it on. Logged either way, never as an
+// incomplete download.
+void KeepCameDown(RouteFolders& folders, const TurnLock& held);
+
 // Moves the claimed file held by `held`, every meter of which reached the
 // handheld, into the history under `baseName` (HistoryRotation.h): first to
 // its downloaded name (where a file left downloaded already is), then into

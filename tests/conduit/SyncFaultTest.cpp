@@ -430,6 +430,63 @@ TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
     }
 }
 
+// A route file whose meters all came down but that cannot be renamed to its
+// downloaded name is set aside as came down, with or without a newer export
+// under its name: it is never called incomplete nor downloaded again. Without
+// the claim, the download says that the file stayed.
+TEST(RouteFileFaultTest, FileThatCameDownWholeIsNeverDownloadedAgain) {
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer ? "a newer export waits" : "alone");
+        TextFileOffice office;
+        office.WriteRouteFile(RouteOf("0001", 2));
+        const std::string first = ReadFile(office.RouteFile());
+        const std::string claimed = DownloadingName(office.RouteFile().string());
+        const fs::path cameDown = fs::path(ClaimFolder(office.RouteFile().string())) /
+                                  (office.RouteFile().filename().string() + ".came-down");
+        Lines log;
+        {
+            int moves = 0;
+            const wexal::testing::RefusedMoves unmarked([&](const std::string& from) {
+                if (from != claimed || moves++ != 0) {
+                    return false;
+                }
+                if (newer) {
+                    WriteFile(office.RouteFile(),
+                              wexal::testing::StandardRouteLine({.route = "0002"}));
+                }
+                return true;
+            });
+            log = office.Sync();
+        }
+        EXPECT_TRUE(Logged(log,
+                           "22 Wexal - Route file came down whole but could not be marked "
+                           "downloaded, it is not downloaded again: kept as " +
+                               cameDown.string()))
+            << ::testing::PrintToString(log);
+        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("ncomplete") != std::string::npos;
+        }));
+        EXPECT_EQ(ReadFile(cameDown), first);
+        EXPECT_EQ(office.RouteList(), Lines{"0001 2 R"});
+        KeyCounts expected;
+        ReadRoute(office, "0001", 2, "3", expected);
+        office.Sync();
+        EXPECT_EQ(office.RouteList(), newer ? Lines{"0002 1 R"} : Lines{});
+        ExpectEachReadingOnce(office.Readings(), expected);
+        EXPECT_EQ(ReadFile(cameDown), first);
+    }
+
+    TextFileOffice office;
+    office.WriteRouteFile(RouteOf("0001", 1));
+    const wexal::testing::RefusedMoves stays(
+        [&](const std::string& from) { return from == office.RouteFile().string(); });
+    office.Bed().BeginSession();
+    WexalConduit conduit;
+    EXPECT_EQ(conduit.DownloadAccuFund(office.RouteFile().string(), 0), -1);
+    office.Bed().EndSession();
+    EXPECT_TRUE(fs::exists(office.RouteFile()));
+}
+
 // The billing system renames its next route file onto the route file's name
 // while a sync holds the one before: the file read goes into the history and
 // the new one stays for the next sync, on a file system without a rename
