@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,23 +30,19 @@ void Log(const std::string& text) {
 }
 
 // The route files of the folder that `pattern` matches whose files a sync
-// left under their claimed names (ClaimNames.h). A claim folder that is no
-// folder is listed by no one: the turns of the route files name it.
+// left under their claimed names (ClaimNames.h). The claim folder is listed
+// through a descriptor opened without following a link: one that is no
+// folder is listed by no one, and the turns of the route files name it.
+// Whatever has a claimed name holds its route file back: its turn says so.
 std::vector<std::string> FindClaimedRouteFiles(const std::string& folder,
                                                std::string_view pattern) {
-    const std::string listed = ClaimFolder(folder) + "/";
-    std::error_code error;
-    if (!std::filesystem::is_directory(
-            std::filesystem::symlink_status(ClaimFolder(folder), error))) {
-        return {};
-    }
+    std::string claimFolder;
+    const wexal::files::SharedFolder claims =
+        wexal::files::SharedFolder::Holding(ClaimFolder(folder), claimFolder).Folder(claimFolder);
+    std::vector<std::string> names;
+    claims.List(names);
     std::vector<std::string> routeFiles;
-    std::vector<std::string> notRegular;
-    std::vector<std::string> names =
-        FindMatchingFiles(listed, "*", notRegular).value_or(std::vector<std::string>{});
-    // What is no regular file under a claimed name holds its route file
-    // back: its turn says so.
-    names.insert(names.end(), notRegular.begin(), notRegular.end());
+    const std::string listed = ClaimFolder(folder) + "/";
     for (const std::string& name : names) {
         const std::string routeFile = ClaimedRouteFile(listed + name);
         if (routeFile != listed + name) {
@@ -57,6 +52,7 @@ std::vector<std::string> FindClaimedRouteFiles(const std::string& folder,
             }
         }
     }
+    SortAsListed(routeFiles);
     return routeFiles;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/files/SharedFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -139,9 +140,10 @@ int SharedFolder::OpenFile(const std::string& name, int flags, mode_t mode, int&
             return -1;
         }
         struct stat checked {};
-        if (::fstat(pathFd, &checked) != 0 || (flags & O_EXCL) != 0 ||
-            (error = InTheWay(checked)) != 0) {
-            error = error != 0 ? error : (flags & O_EXCL) != 0 ? EEXIST : errno;
+        error = ::fstat(pathFd, &checked) != 0 ? errno
+                : (flags & O_EXCL) != 0        ? EEXIST
+                                               : InTheWay(checked);
+        if (error != 0) {
             ::close(pathFd);
             return -1;
         }
@@ -209,6 +211,34 @@ SharedFolder SharedFolder::MakeTemporaryFolder(const std::string& prefix, std::s
     }
     error = EEXIST;
     return SharedFolder();
+}
+
+int SharedFolder::List(std::vector<std::string>& names) const {
+    names.clear();
+    if (fd_ < 0) {
+        return error_;
+    }
+    // The listing gets a descriptor of its own: closing it closes that one.
+    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (listing == nullptr) {
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return error;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(listing);
+    return error;
 }
 
 SharedFolder SharedFolder::Folder(const std::string& name) const {

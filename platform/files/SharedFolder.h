@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 namespace wexal::files {
 
@@ -84,6 +85,10 @@ class SharedFolder {
     // user put under its name meanwhile is refused.
     SharedFolder MakeTemporaryFolder(const std::string& prefix, std::string& name,
                                      int& error) const;
+
+    // The names in the folder (without "." and ".."), in no order: 0, or
+    // the errno of a listing that could not be made or was cut short.
+    int List(std::vector<std::string>& names) const;
 
     // Opens the folder `name` in this one, never through a link.
     SharedFolder Folder(const std::string& name) const;

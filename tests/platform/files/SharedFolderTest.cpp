@@ -115,6 +115,12 @@ TEST(SharedFolderTest, WhatIsInTheWayIsRefusedAndNeverReachedThrough) {
         const SharedFolder inside = folder.Folder("name");
         EXPECT_EQ(inside.IsOpen(), c.folderError == 0);
         EXPECT_EQ(inside.Error(), c.folderError);
+        // Listed through a link, a folder outside would show its names.
+        std::vector<std::string> names{"left over"};
+        EXPECT_EQ(inside.List(names), c.folderError);
+        EXPECT_TRUE(names.empty());
+        EXPECT_EQ(folder.List(names), 0);
+        EXPECT_EQ(names, std::vector<std::string>{"name"});
         // A new name beside it, never the name itself.
         std::string made;
         int error = 0;
