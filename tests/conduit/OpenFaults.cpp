@@ -6,6 +6,7 @@
 // its call comes.
 #undef _FORTIFY_SOURCE  // its inline open() would clash with the one below
 #include "tests/conduit/OpenFaults.h"
+#include "tests/conduit/FolderPath.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -64,15 +65,9 @@ int Before(const char* path, Call call = Call::Open) {
     return 0;
 }
 
-// The path of `name` in the folder `folder` as the tests name it.
-std::string FullPath(int folder, const char* name) {
-    if (name == nullptr || folder == AT_FDCWD || name[0] == '/') {
-        return name != nullptr ? name : "";
-    }
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error)
-               .string() +
-           "/" + name;
+std::error_code error;
+return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error).string() +
+       "/" + name;
 }
 
 // The mode argument is there only when the flags create a file.
@@ -144,8 +139,9 @@ extern "C" int openat(int folder, const char* path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = ModeArgument(flags, arguments);
     va_end(arguments);
-    return g_fault && Before(FullPath(folder, path).c_str()) != 0 ? -1
-                                                                  : next(folder, path, flags, mode);
+    return g_fault && Before(wexal::testing::FolderPath(folder, path).c_str()) != 0
+               ? -1
+               : next(folder, path, flags, mode);
 }
 
 extern "C" int openat64(int folder, const char* path, int flags, ...) {
@@ -154,8 +150,9 @@ extern "C" int openat64(int folder, const char* path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = ModeArgument(flags, arguments);
     va_end(arguments);
-    return g_fault && Before(FullPath(folder, path).c_str()) != 0 ? -1
-                                                                  : next(folder, path, flags, mode);
+    return g_fault && Before(wexal::testing::FolderPath(folder, path).c_str()) != 0
+               ? -1
+               : next(folder, path, flags, mode);
 }
 
 extern "C" int flock(int fd, int operation) {

@@ -9,6 +9,7 @@
 // FailingSaves, a KillAtWrite, a RefusedMoves or a WithoutRenameNoReplace
 // says otherwise.
 #include "tests/conduit/WriteFaults.h"
+#include "tests/conduit/FolderPath.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -80,15 +81,9 @@ bool MoveRefused(const char* from) {
     return false;
 }
 
-// The path of `name` in the folder `folder` as the tests name it.
-std::string FullPath(int folder, const char* name) {
-    if (name == nullptr || folder == AT_FDCWD || name[0] == '/') {
-        return name != nullptr ? name : "";
-    }
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error)
-               .string() +
-           "/" + name;
+std::error_code error;
+return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error).string() +
+       "/" + name;
 }
 
 template <class Function>
@@ -234,7 +229,7 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
                          unsigned int flags) {
     static const auto next =
         Library<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-    const std::string path = FullPath(fromFolder, from);
+    const std::string path = wexal::testing::FolderPath(fromFolder, from);
     if (MoveRefused(path.c_str())) {
         return -1;
     }
@@ -247,7 +242,7 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
 
 extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
     static const auto next = Library<int (*)(int, const char*, int, const char*)>("renameat");
-    const std::string path = FullPath(fromFolder, from);
+    const std::string path = wexal::testing::FolderPath(fromFolder, from);
     if (MoveRefused(path.c_str())) {
         return -1;
     }
@@ -261,7 +256,7 @@ extern "C" int link(const char* from, const char* to) {
 
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
     static const auto next = Library<int (*)(int, const char*, int, const char*, int)>("linkat");
-    return AfterMoving(FullPath(fromFolder, from).c_str(),
+    return AfterMoving(wexal::testing::FolderPath(fromFolder, from).c_str(),
                        next(fromFolder, from, toFolder, to, flags));
 }
 
