@@ -65,11 +65,6 @@ int Before(const char* path, Call call = Call::Open) {
     return 0;
 }
 
-std::error_code error;
-return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error).string() +
-       "/" + name;
-}
-
 // The mode argument is there only when the flags create a file.
 mode_t ModeArgument(int flags, va_list arguments) {
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {

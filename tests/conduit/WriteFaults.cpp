@@ -81,11 +81,6 @@ bool MoveRefused(const char* from) {
     return false;
 }
 
-std::error_code error;
-return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error).string() +
-       "/" + name;
-}
-
 template <class Function>
 Function Library(const char* symbol) {
     void* found = dlsym(RTLD_NEXT, symbol);
