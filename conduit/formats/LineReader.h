@@ -8,9 +8,9 @@
 // alone. A line longer than the limit is cut there and the rest of that
 // physical line is passed over; the first line so cut (where the rest held
 // more than blanks) is remembered, and so is the first line that holds a CR
-// as data. A UTF-8 byte-order mark at the very start of the file is no data. A Ctrl-Z
-// where a line would begin ends the file. A read error is reported as such,
-// never as an end of file.
+// as data. A UTF-8 byte-order mark at the very start of the file is no data.
+// A Ctrl-Z where a line would begin ends the file. A read error is reported
+// as such, never as an end of file.
 #pragma once
 
 #include <cstddef>

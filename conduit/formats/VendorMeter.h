@@ -56,7 +56,7 @@ class VendorMeter {
     // it holds and never a meter.
     bool FirstLineIsHeader() const;
     // Characters of a line the layout keeps, and the number of the first
-    // line read so far that was longer (LineReader::FirstCutLine).
+    // line read so far that was cut there (LineReader::FirstCutLine).
     std::size_t LineLimit() const;
     std::size_t FirstCutLine() const;
     // The number of the first line read so far that holds a CR as data
