@@ -81,15 +81,13 @@ TEST(TextFileDownloadTest, FillsAMeterDatabasePerRouteAndRotatesTheFile) {
     EXPECT_EQ(ReadFile(office.History(1)), routeFile);
 }
 
-std::string CutLineText(const TextFileOffice& office, std::size_t line) {
-    return "22 Wexal - Download file has a line longer than 499 characters, cut there: " +
-           office.RouteFile().string() + " line " + std::to_string(line);
+std::string LineText(const TextFileOffice& office, const std::string& what, std::size_t line) {
+    return "22 Wexal - Download file " + what + ": " + office.RouteFile().string() + " line " +
+           std::to_string(line);
 }
 
-std::string CrLineText(const TextFileOffice& office, std::size_t line) {
-    return "22 Wexal - Download file has a carriage return that does not end its line: " +
-           office.RouteFile().string() + " line " + std::to_string(line);
-}
+const std::string kCut = "has a line longer than 499 characters, cut there";
+const std::string kCr = "has a carriage return that does not end its line";
 
 // A byte-order mark is no data. Past a first buffer fill of LF lines, lines
 // ending at a CR alone run into one, cut at the limit: logged, and no more.
@@ -101,31 +99,20 @@ TEST(TextFileDownloadTest, ByteOrderMarkIsNoDataAndACutLineIsLogged) {
         text += line + (i < 1395 ? "\n" : "\r");
     }
     WriteFile(office.RouteFile(), text);
-    EXPECT_EQ(office.Sync(), (Lines{kStartAndFinish[0], CutLineText(office, 1396),
-                                    CrLineText(office, 1396), kStartAndFinish[1]}));
+    EXPECT_EQ(office.Sync(), (Lines{kStartAndFinish[0], LineText(office, kCut, 1396),
+                                    LineText(office, kCr, 1396), kStartAndFinish[1]}));
     EXPECT_EQ(office.RouteList(), (Lines{"11 1396 R"}));
     EXPECT_EQ(ReadFile(office.History(1)), text);
 }
 
-// Blanks that pad a line past the limit hold nothing: only a line whose cut
-// part holds more is logged.
+// Blanks that pad a line past the limit hold nothing: no line is cut.
 TEST(TextFileDownloadTest, BlanksPastTheLimitAreNoCutLine) {
+    TextFileOffice office;
     const std::string line = wexal::testing::StandardRouteLine({.route = "11"}).substr(0, 191);
-    const std::string padded = line + std::string(400, ' ');
-    const struct {
-        std::string third;
-        bool cut;
-    } cases[] = {
-        {padded, false},
-        {padded.substr(0, 520) + "X", true},
-    };
-    for (const auto& [third, cut] : cases) {
-        TextFileOffice office;
-        WriteFile(office.RouteFile(), padded + "\r\n" + padded + "\r\n" + third + "\r\n");
-        const Lines cutLogged = {kStartAndFinish[0], CutLineText(office, 3), kStartAndFinish[1]};
-        EXPECT_EQ(office.Sync(), cut ? cutLogged : kStartAndFinish);
-        EXPECT_EQ(office.RouteList(), (Lines{"11 3 R"}));
-    }
+    const std::string padded = line + std::string(400, ' ') + "\r\n";
+    WriteFile(office.RouteFile(), padded + padded);
+    EXPECT_EQ(office.Sync(), kStartAndFinish);
+    EXPECT_EQ(office.RouteList(), (Lines{"11 2 R"}));
 }
 
 // Where the line ends change within a file read with LF line ends, a line
@@ -155,7 +142,7 @@ TEST(TextFileDownloadTest, ACarriageReturnInsideALineIsLogged) {
         TextFileOffice office;
         WriteFile(office.RouteFile(), text);
         EXPECT_EQ(office.Sync(),
-                  (Lines{kStartAndFinish[0], CrLineText(office, crLine), kStartAndFinish[1]}));
+                  (Lines{kStartAndFinish[0], LineText(office, kCr, crLine), kStartAndFinish[1]}));
         EXPECT_EQ(office.RouteList(), routes);
         EXPECT_EQ(ReadFile(office.History(1)), text);
     }

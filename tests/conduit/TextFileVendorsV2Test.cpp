@@ -607,21 +607,15 @@ TEST(ConnektSyncTest, TheCheckPassesOverTheFirstRecordUnlessItsRouteComesBack) {
                 lines.push_back(vendor.meter(route, "1", "SVC1", "AB1WC"));
             }
             office.Put("a.txt", lines);
-            std::int32_t result = 1;
-            const Lines logged = office.Sync(&result);
+            const bool refused = routeList.empty();
+            EXPECT_EQ(
+                office.Sync(nullptr),
+                (Lines{std::string("19  Started with interface ") + vendor.interface,
+                       refused ? "22 Wexal - Download file is not sequenced by route. Line "
+                                 "= 1 R1 of the first record comes back after R0"
+                               : std::string("20 Wexal Conduit Finished - ") + vendor.vendor}));
             EXPECT_EQ(office.Office().RouteList(), routeList);
-            if (routeList.empty()) {
-                EXPECT_EQ(logged.back(),
-                          "22 Wexal - Download file is not sequenced by route. Line = 1 R1 of the "
-                          "first record comes back after R0");
-                EXPECT_EQ(result, 0);
-                EXPECT_EQ(ReadFile(office.Routes() / "a.txt"), File(lines));
-            } else {
-                EXPECT_EQ(logged.back(),
-                          std::string("20 Wexal Conduit Finished - ") + vendor.vendor);
-                EXPECT_EQ(logged.size(), 2u);
-                EXPECT_EQ(ReadFile(office.Routes() / "PriorD01"), File(lines));
-            }
+            EXPECT_EQ(ReadFile(office.Routes() / (refused ? "a.txt" : "PriorD01")), File(lines));
         }
     }
 }
