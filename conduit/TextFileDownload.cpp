@@ -306,7 +306,8 @@ std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vend
     }
     std::int32_t result = VendorMeter::kRecordRead;
     std::string header;
-    if (vendor.headerIsFirstRecord) {
+    const bool firstLineIsHeader = codec->FirstLineIsHeader();
+    if (firstLineIsHeader) {
         result = codec->Read();
         if (result == VendorMeter::kReadError) {
             LogRouteFileReadError(routeFile);
@@ -360,7 +361,7 @@ std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vend
         ++read;
         packer.Clear();
         (vendor.fillMeter != nullptr ? vendor.fillMeter : FillCommon)(*codec, read, packer);
-        if (vendor.headerIsFirstRecord) {
+        if (firstLineIsHeader) {
             packer.UserDef = header;
         }
         route.Add(packer, scratch);
@@ -377,16 +378,26 @@ std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vend
         result = VendorMeter::kRecordRead;
     }
     download.Finish();
-    // Files that come with a header are not expected to be empty.
-    if (!stored && vendor.comesWithHeader && result != VendorMeter::kReadError) {
+    if (!stored && vendor.logsFileWithoutMeters && result != VendorMeter::kReadError) {
         LogHandheldError("Wexal - Download file holds no meters: " + PathToUtf8(routeFile));
     }
-    // The rest of a cut line is passed over, and with it any meter there (of
-    // lines run into one where the line ends change after the file's start).
-    if (const std::size_t cut = codec->FirstCutLine(); cut != 0) {
-        LogHandheldError(
-            "Wexal - Download file has a line longer than " + std::to_string(codec->LineLimit()) +
-            " characters, cut there: " + PathToUtf8(routeFile) + " line " + std::to_string(cut));
+    // Lines the reader took otherwise than they may have been meant, each
+    // named by its first one: the rest of a cut line is passed over, and with
+    // it any meter there; a CR read as data may be the line end of a meter
+    // run into the line before it (where the line ends change in the file).
+    const struct {
+        std::size_t line;
+        std::string what;
+    } doubtfulLines[] = {
+        {codec->FirstCutLine(),
+         "has a line longer than " + std::to_string(codec->LineLimit()) + " characters, cut there"},
+        {codec->FirstLineWithCr(), "has a carriage return that does not end its line"},
+    };
+    for (const auto& [line, what] : doubtfulLines) {
+        if (line != 0) {
+            LogHandheldError("Wexal - Download file " + what + ": " + PathToUtf8(routeFile) +
+                             " line " + std::to_string(line));
+        }
     }
 
     bool complete = download.Complete();

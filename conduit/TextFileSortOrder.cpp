@@ -25,6 +25,15 @@ std::string OutOfOrderText(SortMessage message, std::int32_t index, const std::s
     return text;
 }
 
+// The first record's route after another: the download would make that
+// route anew there and lose the first record.
+std::string FirstRouteBackText(std::int32_t index, const std::string& previous,
+                               const std::string& route) {
+    return "Wexal - Download file is not sequenced by route. Line = " + std::to_string(index) +
+           " " + AnsiToUtf8(route) + " of the first record comes back after " +
+           AnsiToUtf8(previous);
+}
+
 }  // namespace
 
 std::int32_t VerifyTextFileSortOrder(const TextFileVendor& vendor, const std::string& file) {
@@ -48,18 +57,22 @@ std::int32_t VerifyTextFileSortOrder(const TextFileVendor& vendor, const OpenRou
         LogRouteFileReadError(routeFile);
         return -1;
     }
-    // A header read as a record is no meter; every record after it is one
-    // the download stores. A file without any record is in order: refused,
-    // it would stay in the route folder and stop every later sync (its
-    // download reports it).
-    if (vendor.headerIsFirstRecord) {
-        const std::int32_t header = reader->Read();
-        if (header == VendorMeter::kReadError) {
+    // The first record is passed over where it is a header (no meter), or
+    // may be one (stored as a meter: its route is kept). A file without any
+    // record is in order: refused, it would stay in the route folder and stop
+    // every later sync (its download reports it).
+    std::optional<std::string> firstRoute;
+    if (reader->FirstLineIsHeader() || vendor.firstRecordMayBeHeader) {
+        const std::int32_t first = reader->ReadField(vendor.routeField);
+        if (first == VendorMeter::kReadError) {
             LogRouteFileReadError(routeFile);
             return -1;
         }
-        if (header != VendorMeter::kRecordRead) {
+        if (first != VendorMeter::kRecordRead) {
             return 0;
+        }
+        if (!reader->FirstLineIsHeader()) {
+            firstRoute = reader->Field(vendor.routeField);
         }
     }
     std::optional<std::string> previous;
@@ -75,6 +88,12 @@ std::int32_t VerifyTextFileSortOrder(const TextFileVendor& vendor, const OpenRou
         const int order = previous->compare(route);
         if (order > 0) {
             LogHandheldError(OutOfOrderText(vendor.sortMessage, index, *previous, route));
+            return -1;
+        }
+        // The rest being in order, the first record's route can come back
+        // only where the route changes.
+        if (order < 0 && route == firstRoute) {
+            LogHandheldError(FirstRouteBackText(index, *previous, route));
             return -1;
         }
         if (order < 0) {

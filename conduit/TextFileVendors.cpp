@@ -204,7 +204,8 @@ constinit const TextFileVendor kConnekt = {
     .starInReadingsPath = true,
     .writeReading = WriteForRoute<ConnektReading>,
     .sortMessage = SortMessage::Long,
-    .comesWithHeader = true,
+    .firstRecordMayBeHeader = true,
+    .logsFileWithoutMeters = true,
 };
 
 constinit const TextFileVendor kCustom1 = {
@@ -306,8 +307,7 @@ constinit const TextFileVendor kLogHH = {
                                        C::PrvReading, C::MaxReading, C::MinReading}),
     .starInReadingsPath = true,
     .sortMessage = SortMessage::Long,
-    .headerIsFirstRecord = true,
-    .comesWithHeader = true,
+    .logsFileWithoutMeters = true,
 };
 
 constinit const TextFileVendor kMunicipalSoftware = {
@@ -399,7 +399,8 @@ constinit const TextFileVendor kRMSBadger = {
     .starInReadingsPath = true,
     .writeReading = WriteForRoute<RMSBadgerReading>,
     .sortMessage = SortMessage::Long,
-    .comesWithHeader = true,
+    .firstRecordMayBeHeader = true,
+    .logsFileWithoutMeters = true,
 };
 
 constinit const TextFileVendor kSCA = {

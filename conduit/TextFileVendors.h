@@ -90,21 +90,23 @@ struct TextFileVendor {
     // nothing logged.
     const char* noReadingsText = nullptr;
 
-    // Sort-order check.
+    // Sort-order check. Where the codec's first line is a header
+    // (VendorMeter::FirstLineIsHeader), the check passes over it, and the
+    // download stores no meter for it but gives its ServiceAddress (trailing
+    // white space removed) to every meter as UserDef.
     SortMessage sortMessage = SortMessage::Short;
-    // The codec reads the file's first line, whatever it holds, as a header
-    // record: the check discards it, and the download does not store it but
-    // gives its ServiceAddress (trailing white space removed) to every meter
-    // as UserDef. A header that is no meter line is no record at all.
-    bool headerIsFirstRecord = false;
+    // The file's header may look like a meter line to the codec: the check
+    // passes over the first record, which the download stores as any other,
+    // and refuses the file only when that record's route comes back after
+    // another route (its download would make the route anew and lose it).
+    bool firstRecordMayBeHeader = false;
 
     // Download.
     CodecField routeField = CodecField::SelectedRoute;
     ProvisionalEntries provisionalEntries = ProvisionalEntries::FirstRoute;
-    // The files begin with a header, never a meter (read as the first
-    // record, or passed over as no meter line): a file without meters is
-    // logged.
-    bool comesWithHeader = false;
+    // A file without meters is logged: the vendor's files begin with a
+    // header, never empty.
+    bool logsFileWithoutMeters = false;
     // Fills the meter record from the codec's record; null: the common fill.
     // `meterNumber` is the record's place among the route's records read
     // from the file, from 1 (a meter the handheld refused keeps its number).

@@ -113,7 +113,7 @@ bool LineReader::Start(int fd, int* error) {
     lineEnd_ = LineEnd::Undecided;
     afterCr_ = false;
     atFileStart_ = true;
-    lines_ = firstCutLine_ = 0;
+    lines_ = firstCutLine_ = firstLineWithCr_ = 0;
     finished_ = Outcome::Line;
     return true;
 }
@@ -167,16 +167,25 @@ bool LineReader::DecideLineEnd() {
     return true;
 }
 
-std::size_t LineReader::Room(const std::string& line, std::size_t count) {
-    const std::size_t room = limit_ - std::min(limit_, line.size());
-    lineCut_ = lineCut_ || count > room;
-    return std::min(count, room);
+void LineReader::Append(std::string& line, std::string_view data) {
+    const std::size_t kept = std::min(data.size(), limit_ - std::min(limit_, line.size()));
+    line.append(data.substr(0, kept));
+    lineCut_ = lineCut_ || data.find_first_not_of(' ', kept) != std::string_view::npos;
+}
+
+void LineReader::AppendCrs(std::string& line, std::size_t count) {
+    const std::size_t kept = std::min(count, limit_ - std::min(limit_, line.size()));
+    line.append(kept, '\r');
+    lineCut_ = lineCut_ || kept < count;
 }
 
 LineReader::Outcome LineReader::LineGiven() {
     ++lines_;
     if (lineCut_ && firstCutLine_ == 0) {
         firstCutLine_ = lines_;
+    }
+    if (crInLine_ && firstLineWithCr_ == 0) {
+        firstLineWithCr_ = lines_;
     }
     return Outcome::Line;
 }
@@ -186,7 +195,7 @@ LineReader::Outcome LineReader::Next(std::string& line) {
     if (finished_ != Outcome::Line) {
         return finished_;
     }
-    lineCut_ = false;
+    lineCut_ = crInLine_ = false;
     bool begun = false;       // whether a character of the physical line was seen
     std::size_t heldCrs = 0;  // CRs last seen: line end if a LF follows, else data
     for (;;) {
@@ -236,9 +245,10 @@ LineReader::Outcome LineReader::Next(std::string& line) {
                 --data;
             }
             if (data > 0) {
-                line.append(Room(line, heldCrs), '\r');
+                crInLine_ = crInLine_ || heldCrs > 0 || std::memchr(from, '\r', data) != nullptr;
+                AppendCrs(line, heldCrs);
                 heldCrs = 0;
-                line.append(from, Room(line, data));
+                Append(line, std::string_view(from, data));
             }
             heldCrs += length - data;
         } else {
@@ -247,7 +257,7 @@ LineReader::Outcome LineReader::Next(std::string& line) {
                 lineEnd = cr;
                 length = std::size_t(cr - from);
             }
-            line.append(from, Room(line, length));
+            Append(line, std::string_view(from, length));
         }
         if (lineEnd == nullptr) {
             begin_ = end_;

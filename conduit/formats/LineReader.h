@@ -6,15 +6,17 @@
 // second text-mode transfer makes of CR LF. Any other CR is data. Where
 // more lines end at a CR alone, a line ends at LF, at CR LF or at a CR
 // alone. A line longer than the limit is cut there and the rest of that
-// physical line is passed over; the first line so cut is remembered. A
-// UTF-8 byte-order mark at the very start of the file is no data. A Ctrl-Z
-// where a line would begin ends the file. A read error is reported as such,
-// never as an end of file.
+// physical line is passed over; the first line so cut (where the rest held
+// more than blanks) is remembered, and so is the first line that holds a CR
+// as data. A UTF-8 byte-order mark at the very start of the file is no data.
+// A Ctrl-Z where a line would begin ends the file. A read error is reported
+// as such, never as an end of file.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class LineReader {
   public:
@@ -39,9 +41,14 @@ class LineReader {
     // The next line, without its line end, at most `limit` characters. After
     // End or Error every further call gives the same outcome.
     Outcome Next(std::string& line);
-    // The number of the first line given so far that was cut at the limit,
+    // The number of the first line given so far that was cut at the limit
+    // with more than blanks in what was cut (padding is no data lost),
     // counting every line given from 1; 0 while none was.
     std::size_t FirstCutLine() const { return firstCutLine_; }
+    // The number of the first line given so far that holds a CR as data (in
+    // a file whose lines end at LF: a line end of another kind, or a CR in a
+    // field), counted as above; 0 while none did.
+    std::size_t FirstLineWithCr() const { return firstLineWithCr_; }
 
   private:
     // Takes `fd` over as the file read, from its start.
@@ -51,10 +58,13 @@ class LineReader {
     // end, from the first line end after it) without taking anything out of
     // the buffer; false on a read error.
     bool DecideLineEnd();
-    // How many of `count` further characters the limit leaves room for in
-    // `line`; notes the line as cut when not all.
-    std::size_t Room(const std::string& line, std::size_t count);
-    // Counts the line about to be given, the first cut one remembered.
+    // Appends to `line` what the limit leaves room for, noting the line as
+    // cut when what is left out holds more than blanks.
+    void Append(std::string& line, std::string_view data);
+    // Appends `count` CRs of data likewise.
+    void AppendCrs(std::string& line, std::size_t count);
+    // Counts the line about to be given, the first cut one and the first one
+    // with a CR in it remembered.
     Outcome LineGiven();
 
     static constexpr std::size_t kBufferSize = 256 * 1024;
@@ -70,6 +80,8 @@ class LineReader {
     bool afterCr_ = false;  // the line before ended at a CR
     bool atFileStart_ = true;
     bool lineCut_ = false;
+    bool crInLine_ = false;
     std::size_t lines_ = 0;  // lines given
     std::size_t firstCutLine_ = 0;
+    std::size_t firstLineWithCr_ = 0;
 };

@@ -227,12 +227,20 @@ void VendorMeter::CutFields(std::string_view line) {
     }
 }
 
+bool VendorMeter::FirstLineIsHeader() const {
+    return layout_.firstLineIsHeader;
+}
+
 std::size_t VendorMeter::LineLimit() const {
     return layout_.lineLimit;
 }
 
 std::size_t VendorMeter::FirstCutLine() const {
     return stream_ != nullptr ? stream_->reader.FirstCutLine() : 0;
+}
+
+std::size_t VendorMeter::FirstLineWithCr() const {
+    return stream_ != nullptr ? stream_->reader.FirstLineWithCr() : 0;
 }
 
 const std::string& VendorMeter::Field(CodecField field) const {

@@ -52,10 +52,16 @@ class VendorMeter {
     // The route of the first record read (trailing blanks removed).
     const std::string& RouteOfFile() const { return routeOfFile_; }
     const std::string& Path() const { return path_; }
+    // Whether the file's first line is its header, read as a record whatever
+    // it holds and never a meter.
+    bool FirstLineIsHeader() const;
     // Characters of a line the layout keeps, and the number of the first
-    // line read so far that was longer (LineReader::FirstCutLine).
+    // line read so far that was cut there (LineReader::FirstCutLine).
     std::size_t LineLimit() const;
     std::size_t FirstCutLine() const;
+    // The number of the first line read so far that holds a CR as data
+    // (LineReader::FirstLineWithCr).
+    std::size_t FirstLineWithCr() const;
 
   protected:
     // For a codec that also writes readings files: both directions share

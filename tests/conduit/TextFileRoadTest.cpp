@@ -81,6 +81,14 @@ TEST(TextFileDownloadTest, FillsAMeterDatabasePerRouteAndRotatesTheFile) {
     EXPECT_EQ(ReadFile(office.History(1)), routeFile);
 }
 
+std::string LineText(const TextFileOffice& office, const std::string& what, std::size_t line) {
+    return "22 Wexal - Download file " + what + ": " + office.RouteFile().string() + " line " +
+           std::to_string(line);
+}
+
+const std::string kCut = "has a line longer than 499 characters, cut there";
+const std::string kCr = "has a carriage return that does not end its line";
+
 // A byte-order mark is no data. Past a first buffer fill of LF lines, lines
 // ending at a CR alone run into one, cut at the limit: logged, and no more.
 TEST(TextFileDownloadTest, ByteOrderMarkIsNoDataAndACutLineIsLogged) {
@@ -91,13 +99,53 @@ TEST(TextFileDownloadTest, ByteOrderMarkIsNoDataAndACutLineIsLogged) {
         text += line + (i < 1395 ? "\n" : "\r");
     }
     WriteFile(office.RouteFile(), text);
-    EXPECT_EQ(office.Sync(), (Lines{kStartAndFinish[0],
-                                    "22 Wexal - Download file has a line longer than 499 "
-                                    "characters, cut there: " +
-                                        office.RouteFile().string() + " line 1396",
-                                    kStartAndFinish[1]}));
+    EXPECT_EQ(office.Sync(), (Lines{kStartAndFinish[0], LineText(office, kCut, 1396),
+                                    LineText(office, kCr, 1396), kStartAndFinish[1]}));
     EXPECT_EQ(office.RouteList(), (Lines{"11 1396 R"}));
     EXPECT_EQ(ReadFile(office.History(1)), text);
+}
+
+// Blanks that pad a line past the limit hold nothing: no line is cut.
+TEST(TextFileDownloadTest, BlanksPastTheLimitAreNoCutLine) {
+    TextFileOffice office;
+    const std::string line = wexal::testing::StandardRouteLine({.route = "11"}).substr(0, 191);
+    const std::string padded = line + std::string(400, ' ') + "\r\n";
+    WriteFile(office.RouteFile(), padded + padded);
+    EXPECT_EQ(office.Sync(), kStartAndFinish);
+    EXPECT_EQ(office.RouteList(), (Lines{"11 2 R"}));
+}
+
+// Where the line ends change within a file read with LF line ends, a line
+// that ends at a CR alone runs into the next: the reading stays, and the
+// first line holding such a CR is named, once.
+TEST(TextFileDownloadTest, ACarriageReturnInsideALineIsLogged) {
+    const auto meter = [](int i) {
+        return wexal::testing::StandardRouteLine({.route = i < 30 ? "11" : "12"}).substr(0, 191);
+    };
+    std::string inTurn;
+    for (int i = 0; i < 60; ++i) {
+        inTurn += meter(i) + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
+    }
+    std::string appended;
+    for (int i = 0; i < 7; ++i) {
+        appended += meter(i < 5 ? 0 : 30) + (i < 5 ? "\n" : "\r");
+    }
+    const struct {
+        std::string text;
+        std::size_t crLine;
+        Lines routes;
+    } cases[] = {
+        {inTurn, 3, {"11 21 R", "12 20 R"}},
+        {appended, 6, {"11 5 R", "12 1 R"}},
+    };
+    for (const auto& [text, crLine, routes] : cases) {
+        TextFileOffice office;
+        WriteFile(office.RouteFile(), text);
+        EXPECT_EQ(office.Sync(),
+                  (Lines{kStartAndFinish[0], LineText(office, kCr, crLine), kStartAndFinish[1]}));
+        EXPECT_EQ(office.RouteList(), routes);
+        EXPECT_EQ(ReadFile(office.History(1)), text);
+    }
 }
 
 TEST(TextFileUploadTest, ReadMetersBecomeLinesAndExceptionsAreCaptured) {

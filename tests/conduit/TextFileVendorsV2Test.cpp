@@ -343,9 +343,18 @@ TEST(LineEndsSyncTest, EveryMeterArrivesWhateverTheLineEnds) {
             text += blank;
             WriteFile(office.Routes() / "a.txt", text);
 
-            EXPECT_EQ(office.Sync(nullptr),
-                      (Lines{std::string("19  Started with interface ") + layout.interface,
-                             std::string("20 Wexal Conduit Finished - ") + layout.vendor}));
+            Lines logged = {std::string("19  Started with interface ") + layout.interface,
+                            std::string("20 Wexal Conduit Finished - ") + layout.vendor};
+            // A CR in a field cannot be told from a line end run into the
+            // line: it is named, and the meter comes down.
+            if (form.crInFirstName) {
+                logged.insert(logged.begin() + 1,
+                              "22 Wexal - Download file has a carriage return that does not end "
+                              "its line: " +
+                                  (office.Routes() / "a.txt").string() + " line " +
+                                  (layout.header.empty() ? "1" : "2"));
+            }
+            EXPECT_EQ(office.Sync(nullptr), logged);
             EXPECT_EQ(office.Office().RouteList(), (Lines{"11 3 R", "12 2 R"}));
             EXPECT_EQ(ReadFile(office.Routes() / "PriorD01"), text);
             EXPECT_FALSE(fs::exists(office.Routes() / "a.txt"));
@@ -526,7 +535,7 @@ TEST(ConnektSyncTest, RoutesWithoutReadingsLeaveOnlyTheirHeaders) {
 
 // A LogHH header is the first line whatever it holds (after an empty one, the
 // header line is a meter of route ""); a Connekt or RMSBadger header is no
-// meter line. No meter is taken for a header; the check sees every meter.
+// meter line. No meter is taken for a header.
 TEST(ConnektSyncTest, NoMeterIsTakenForAHeader) {
     const std::string header = LogHHHeader("TOWN") + "\r\n";
     struct Case {
@@ -560,10 +569,62 @@ TEST(ConnektSyncTest, NoMeterIsTakenForAHeader) {
     }
 }
 
+// The check of Connekt and RMSBadger passes over the first record, which may
+// be a header their codec reads as a meter (and the download stores as one);
+// it refuses a file only where that record's route comes back after another.
+TEST(ConnektSyncTest, TheCheckPassesOverTheFirstRecordUnlessItsRouteComesBack) {
+    const struct {
+        const char* interface;
+        const char* vendor;
+        decltype(&ConnektMeter) meter;
+        std::size_t routeColumn;
+        const char* recordMark;  // what begins a line the codec reads as a record
+    } vendors[] = {
+        {"CONNEKT", "Connekt", &ConnektMeter, 116, "00"},
+        {"RMSBADGER", "RMSBadger", &BadgerMeter, 120, "  "},
+    };
+    const struct {
+        const char* what;
+        const char* header;  // its route columns' text; null: no record
+        Lines routes;        // of the meters after the header
+        Lines routeList;     // empty: refused
+    } cases[] = {
+        {"header read as a record", "99", {"11", "11", "12"}, {"99 1 R", "11 2 R", "12 1 R"}},
+        {"header that is no record", nullptr, {"11", "11", "12"}, {"11 2 R", "12 1 R"}},
+        {"header and one meter", "99", {"11"}, {"99 1 R", "11 1 R"}},
+        {"first meter out of order", nullptr, {"R1", "07", "55"}, {"R1 1 R", "07 1 R", "55 1 R"}},
+        {"first route comes back", nullptr, {"R1", "R0", "R1"}, {}},
+    };
+    for (const auto& vendor : vendors) {
+        for (const auto& [what, header, routes, routeList] : cases) {
+            SCOPED_TRACE(std::string(vendor.vendor) + ": " + what);
+            FolderOffice office(vendor.interface, "*", "r.txt");
+            Lines lines = {header == nullptr ? "H EXPORT 03/15/24"
+                                             : Line(150, {{0, vendor.recordMark},
+                                                          {2, "EXPORT 03/15/24"},
+                                                          {vendor.routeColumn, header}})};
+            for (const std::string& route : routes) {
+                lines.push_back(vendor.meter(route, "1", "SVC1", "AB1WC"));
+            }
+            office.Put("a.txt", lines);
+            const bool refused = routeList.empty();
+            EXPECT_EQ(
+                office.Sync(nullptr),
+                (Lines{std::string("19  Started with interface ") + vendor.interface,
+                       refused ? "22 Wexal - Download file is not sequenced by route. Line "
+                                 "= 1 R1 of the first record comes back after R0"
+                               : std::string("20 Wexal Conduit Finished - ") + vendor.vendor}));
+            EXPECT_EQ(office.Office().RouteList(), routeList);
+            EXPECT_EQ(ReadFile(office.Routes() / (refused ? "a.txt" : "PriorD01")), File(lines));
+        }
+    }
+}
+
 // --- The folder scan ----------------------------------------------------
 
 // Every file is verified before its download, the first one too: one out of
-// order stops the sync and stays where it is.
+// order stops the sync and stays where it is. The first record is passed
+// over, as it may be a header; only its route coming back is refused.
 TEST(FolderScanTest, UnsortedFileStopsTheSyncAndStays) {
     FolderOffice office("CONNEKT", "*.txt", "readings.txt");
     const Lines unsorted = {ConnektMeter("R11", "0001", "SVC000000000000", "AB1WC"),
@@ -580,7 +641,7 @@ TEST(FolderScanTest, UnsortedFileStopsTheSyncAndStays) {
     std::int32_t result = 1;
     EXPECT_EQ(office.Sync(&result),
               (Lines{"19  Started with interface CONNEKT",
-                     "22 Wexal - Download file is not sequenced by route. Line = 2 R12 is > R11"}));
+                     "22 Wexal - Download file is not sequenced by route. Line = 1 R12 is > R11"}));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(office.Office().RouteList(), Lines{});
     EXPECT_EQ(ReadFile(office.Routes() / "a.txt"), File(unsorted));
@@ -588,9 +649,9 @@ TEST(FolderScanTest, UnsortedFileStopsTheSyncAndStays) {
     office.Put("a.txt", {unsorted[0], unsorted[2], unsorted[1]});
     EXPECT_EQ(office.Sync(&result),
               (Lines{"19  Started with interface CONNEKT",
-                     "22 Wexal - Download file is not sequenced by route. Line = 1 R09 is > R03"}));
-    EXPECT_EQ(office.Office().RouteList(), (Lines{"R11 2 R", "R12 1 R"}));
-    EXPECT_EQ(Names(office.Routes()), (Lines{"PriorD01", "b.txt", "c.txt", "d.txt"}));
+                     "22 Wexal - Download file is not sequenced by route. Line = 1 R06 is > R04"}));
+    EXPECT_EQ(office.Office().RouteList(), (Lines{"R11 2 R", "R12 1 R", "R09 1 R", "R03 1 R"}));
+    EXPECT_EQ(Names(office.Routes()), (Lines{"PriorD01", "PriorD02", "c.txt", "d.txt"}));
 }
 
 TEST(FolderScanTest, RoutePathsThatNameNoFiles) {

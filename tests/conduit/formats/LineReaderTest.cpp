@@ -21,6 +21,7 @@ struct Reading {
     std::vector<std::string> lines;
     LineReader::Outcome last;
     std::size_t firstCut;
+    std::size_t firstLineWithCr;
 };
 
 Reading ReadAll(const TempDir& dir, const std::string& content, std::size_t limit = kLimit) {
@@ -34,6 +35,7 @@ Reading ReadAll(const TempDir& dir, const std::string& content, std::size_t limi
         result.lines.push_back(line);
     }
     result.firstCut = reader.FirstCutLine();
+    result.firstLineWithCr = reader.FirstLineWithCr();
     return result;
 }
 
@@ -86,7 +88,7 @@ TEST(LineReaderTest, LineEndsAreNeverData) {
     }
 }
 
-TEST(LineReaderTest, ByteOrderMarkIsNoDataAndTheFirstCutLineIsNumbered) {
+TEST(LineReaderTest, ByteOrderMarkIsNoDataAndTheFirstCutLineAndCrAreNumbered) {
     TempDir dir;
     const std::string mark = "\xEF\xBB\xBF";
     // Past a first buffer fill of LF lines, lines ending at a CR alone run into one.
@@ -96,19 +98,30 @@ TEST(LineReaderTest, ByteOrderMarkIsNoDataAndTheFirstCutLineIsNumbered) {
         std::string content;
         std::vector<std::string> lines;  // of at most 3 characters
         std::size_t firstCut;
+        std::size_t firstLineWithCr = 0;
     } cases[] = {
         {mark + "one\ntwo\n", {"one", "two"}, 0},
         {mark + "one\r\ntwo\r\n", {"one", "two"}, 0},
         {mark + "one\rtwo\r", {"one", "two"}, 0},
+        {mark + "one\r\r\ntwo\r\r\n", {"one", "two"}, 0},
         {mark, {}, 0},
         {mark + mark + "\n" + mark, {mark, mark}, 0},
-        {"aa\nbb\r\ncc\rdd\nee\r\nff\rgg\n", {"aa", "bb", "cc\r", "ee", "ff\r"}, 3},
-        {std::string(256 * 1024 + 1, '\n') + "ab\rcd\r", lfLines, lfLines.size()},
+        {"aa\nbb\r\ncc\rdd\nee\r\nff\rgg\n", {"aa", "bb", "cc\r", "ee", "ff\r"}, 3, 3},
+        {std::string(256 * 1024 + 1, '\n') + "ab\rcd\r", lfLines, lfLines.size(), lfLines.size()},
+        // Blanks past the limit pad a line: nothing of it is lost.
+        {"abc   \r\nabc \t\r\nab  \r\r\n", {"abc", "abc", "ab "}, 2},
+        {"abc  \rd\nabc\n", {"abc", "abc"}, 1, 1},
+        // A CR that ends no line is numbered, within the limit or past it.
+        {"ab\nab\rc\na\rb\n", {"ab", "ab\r", "a\rb"}, 2, 2},
+        {"ab\r\nab\r\na\rb\n", {"ab", "ab", "a\rb"}, 0, 3},
+        {"abc\n\nabc\r\r", {"abc", "", "abc"}, 0},
+        {"a\nb\nc\nd\rx\r", {"a", "b", "c", "d\rx"}, 0, 4},
     };
-    for (const auto& [content, lines, firstCut] : cases) {
+    for (const auto& [content, lines, firstCut, firstLineWithCr] : cases) {
         const Reading read = ReadAll(dir, content, 3);
         EXPECT_EQ(read.lines, lines) << content.substr(0, 40);
         EXPECT_EQ(read.firstCut, firstCut) << content.substr(0, 40);
+        EXPECT_EQ(read.firstLineWithCr, firstLineWithCr) << content.substr(0, 40);
     }
 }
 
