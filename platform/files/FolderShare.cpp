@@ -125,9 +125,11 @@ int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, in
         if (error == 0 && !closed) {
             error = errno;
         }
-        if (error == 0) {
-            error = MoveWithoutReplacing(folder, temporary, folder, name);
+        if (error != 0) {
+            folder.Remove(temporary);
+            return -1;
         }
+        error = MoveWithoutReplacing(folder, temporary, folder, name);
         if (error != 0) {
             folder.Remove(temporary);
             // A file system that can neither rename without replacing nor

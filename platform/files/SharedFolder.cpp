@@ -198,11 +198,12 @@ SharedFolder SharedFolder::MakeTemporaryFolder(const std::string& prefix, std::s
         }
         SharedFolder made = Folder(name);
         // Another user of the folder may have put his own folder under the
-        // name since: what this process made is empty, its own and private
-        // (setgid is inherited from a setgid folder, and opens nothing).
+        // name since: what this process made is its own and private (setgid
+        // is inherited from a setgid folder, and opens nothing). No count
+        // of links: some file systems (btrfs) give every folder one.
         struct stat info {};
         if (made.IsOpen() && ::fstat(made.fd_, &info) == 0 && info.st_uid == ::geteuid() &&
-            (info.st_mode & 07777 & ~S_ISGID) == S_IRWXU && info.st_nlink == 2) {
+            (info.st_mode & 07777 & ~S_ISGID) == S_IRWXU) {
             error = 0;
             return made;
         }
