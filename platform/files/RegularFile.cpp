@@ -76,6 +76,8 @@ std::string InTheWayText(int error, const char* wanted) {
             return std::string("a device, not ") + wanted;
         case kSocket:
             return std::string("a socket, not ") + wanted;
+        case kHardLink:
+            return "a file with another name too (a hard link), not written through";
         default:
             return std::strerror(error);
     }

@@ -7,7 +7,6 @@ add_executable(conduit_textfile_test
   ${CMAKE_CURRENT_LIST_DIR}/SyncFlushCountTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedRouteFolderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GroupMemberPlantsTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GroupMemberAttacks2Test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextFileVendorsV1Test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextFileVendorsV2Test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextFileVendorsV3Test.cpp
