@@ -46,7 +46,7 @@ bool BillingFileNamesUsable(const BillingFile& file) {
     for (const std::string& suffix : {std::string(), journal, temporary}) {
         struct stat info {};
         const int inTheWay =
-            folder.Look(name + suffix, info) == 0 ? wexal::files::InTheWay(info) : 0;
+            folder.Look(name + suffix, info) == 0 ? wexal::files::InTheWayOfWriting(info) : 0;
         if (inTheWay == 0) {
             continue;
         }

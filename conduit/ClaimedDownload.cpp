@@ -94,7 +94,8 @@ class RouteFileTurn {
                                                                  ErrorText(error));
         }
         if (const int error = folders_.OpenClaims(); error != 0 && error != ENOENT) {
-            return CannotBeTaken(folders_, folders_.ClaimsPath() + ": " + ErrorText(error));
+            return CannotBeTaken(
+                folders_, folders_.ClaimsPath() + ": " + wexal::files::FolderErrorText(error));
         }
         if (folders_.ClaimsOpen()) {
             if (const std::optional<bool> ended = SettleDownloaded()) {

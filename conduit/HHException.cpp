@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/FolderShare.h"
 #include "platform/files/SharedFolder.h"
 
 HHException::~HHException() {
@@ -13,11 +14,12 @@ HHException::~HHException() {
 std::int32_t HHException::Open(const std::string& path) {
     Close();
     // Lines sent to a device or a FIFO would be gone, or wait for a reader;
-    // through a link they would go to a file the path does not name.
+    // through a link they would go to a file the path does not name. A new
+    // file is made for every user of the folder, as the folder lets them in.
     std::string name;
     const wexal::files::SharedFolder folder = wexal::files::SharedFolder::Holding(path, name);
     int error = 0;
-    const int fd = folder.OpenFile(name, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
+    const int fd = wexal::files::OpenOrMakeLikeFolder(folder, name, O_WRONLY | O_APPEND, error);
     if (fd < 0) {
         return -1;
     }

@@ -1,5 +1,6 @@
 #include "conduit/UploadJournal.h"
 #include "platform/files/Flush.h"
+#include "platform/files/FolderShare.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -451,7 +452,7 @@ bool UploadJournal::End() {
 
 // Written whole or not at all: a temporary file, made exclusively, forced to
 // disk, renamed over the journal, and the folder forced to disk after the
-// rename.
+// rename. Shared like the folder, so that another user's sync can settle it.
 bool UploadJournal::Write(const Record& record) const {
     const std::string temp = journalName_ + std::string(kTempSuffix);
     int error = 0;
@@ -462,7 +463,9 @@ bool UploadJournal::Write(const Record& record) const {
     if (fd < 0) {
         return false;
     }
-    const bool written = WriteAll(fd, Format(record)) && wexal::files::FlushFile(fd) == 0;
+    const bool written =
+        wexal::files::ShareLikeFolder(fd, folder_->Descriptor(), /*file=*/true) == 0 &&
+        WriteAll(fd, Format(record)) && wexal::files::FlushFile(fd) == 0;
     // Renamed by name in the folder: a link under the journal's name would
     // itself be replaced, never what it names.
     if (!(::close(fd) == 0 && written) ||

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/files/FolderShare.h"
+
 LineWriter::~LineWriter() {
     Close();
 }
@@ -15,11 +17,12 @@ bool LineWriter::Open(const std::string& path) {
     Close();
     opened_ = false;  // a failed Open must not let the file before it be cut
     // Lines sent to a device or a FIFO would be gone, or wait for a reader;
-    // through a link they would go to a file the path does not name.
+    // through a link they would go to a file the path does not name. A new
+    // file is made for every user of the folder, as the folder lets them in.
     std::string name;
     wexal::files::SharedFolder folder = wexal::files::SharedFolder::Holding(path, name);
     int error = 0;
-    const int fd = folder.OpenFile(name, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
+    const int fd = wexal::files::OpenOrMakeLikeFolder(folder, name, O_WRONLY | O_APPEND, error);
     if (fd < 0) {
         return false;
     }

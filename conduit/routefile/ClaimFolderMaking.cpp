@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "conduit/routefile/ClaimNames.h"
-#include "conduit/routefile/SharedLikeRouteFolder.h"
 #include "platform/files/Flush.h"
+#include "platform/files/FolderShare.h"
 #include "platform/files/MoveWithoutReplacing.h"
 #include "platform/files/RegularFile.h"
 
@@ -24,7 +24,7 @@ std::string Failure(const std::string& path, int error) {
 // Shares the lock file just made, open as `fd`, makes it last and closes it:
 // 0 or the errno.
 int ShareLock(const SharedFolder& routes, int fd) {
-    int error = ShareLikeRouteFolder(fd, routes.Descriptor(), /*file=*/true);
+    int error = wexal::files::ShareLikeFolder(fd, routes.Descriptor(), /*file=*/true);
     if (error == 0 && wexal::files::FlushFile(fd) != 0) {
         error = errno;
     }
@@ -49,7 +49,8 @@ int MakeClaimFolder(const SharedFolder& routes, const std::string& name, std::st
         error = ShareLock(routes, lock);
     }
     if (error == 0) {
-        error = ShareLikeRouteFolder(made.Descriptor(), routes.Descriptor(), /*file=*/false);
+        error =
+            wexal::files::ShareLikeFolder(made.Descriptor(), routes.Descriptor(), /*file=*/false);
     }
     if (error == 0) {
         error = made.Flush();

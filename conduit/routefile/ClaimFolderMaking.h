@@ -1,7 +1,7 @@
 // Making the claim folder and its lock (ClaimNames.h) so that no kill leaves
 // a private one under the real name: each is made under a temporary name
 // (".wexal-XXXXXX" beside the route file, "claims.lock-XXXXXX" in the claim
-// folder), shared like the route folder (SharedLikeRouteFolder.h) through its
+// folder), shared like the route folder (platform/files/FolderShare.h) through its
 // descriptor, flushed, and moved into place by a rename that never replaces.
 // Another sync's made first is used instead of ours, which is removed. A
 // temporary that a killed sync left is harmless litter: a private empty

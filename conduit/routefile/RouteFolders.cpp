@@ -45,7 +45,7 @@ int RouteFolders::OpenOrMakeClaims(std::string& reason) {
         }
     }
     if (error != 0 && reason.empty()) {
-        reason = ClaimsPath() + ": " + wexal::files::ErrorText(error);
+        reason = ClaimsPath() + ": " + wexal::files::FolderErrorText(error);
     }
     return error;
 }

@@ -1,4 +1,5 @@
 #include "platform/billingfile/BillingFileLock.h"
+#include "platform/files/FolderShare.h"
 #include "platform/files/RegularFile.h"
 
 #include <fcntl.h>
@@ -62,9 +63,11 @@ bool BillingFileLock::Acquire(const files::SharedFolder& folder, const std::stri
     error_.clear();
     // Read access is enough for flock, so a lock file that another user's
     // program created can be locked too. Reached as the folder's other files
-    // are: never through a link, never opening a FIFO or device.
+    // are: never through a link, never opening a FIFO or device; one made
+    // here lets in every user of the folder.
     int error = 0;
-    const int fd = folder.OpenFile(lockName, create ? O_RDONLY | O_CREAT : O_RDONLY, 0666, error);
+    const int fd = create ? files::OpenOrMakeLikeFolder(folder, lockName, O_RDONLY, error)
+                          : folder.OpenFile(lockName, O_RDONLY, 0, error);
     if (fd < 0) {
         error_ = files::ErrorText(error);
         return false;

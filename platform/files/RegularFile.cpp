@@ -62,21 +62,35 @@ bool ReadRegularFile(const std::filesystem::path& path, std::string& bytes, int&
     return true;
 }
 
-std::string ErrorText(int error) {
+namespace {
+
+std::string InTheWayText(int error, const char* wanted) {
     switch (error) {
         case kNotRegularFile:
-            return "not a regular file";
+            return std::string("not ") + wanted;
         case kSymbolicLink:
-            return "a symbolic link, not a regular file";
+            return std::string("a symbolic link, not ") + wanted;
         case kFifo:
-            return "a FIFO, not a regular file";
+            return std::string("a FIFO, not ") + wanted;
         case kDevice:
-            return "a device, not a regular file";
+            return std::string("a device, not ") + wanted;
         case kSocket:
-            return "a socket, not a regular file";
+            return std::string("a socket, not ") + wanted;
+        case kHardLink:
+            return "a file with another name too (a hard link), not written through";
         default:
             return std::strerror(error);
     }
+}
+
+}  // namespace
+
+std::string ErrorText(int error) {
+    return InTheWayText(error, "a regular file");
+}
+
+std::string FolderErrorText(int error) {
+    return InTheWayText(error, "a folder");
 }
 
 }  // namespace wexal::files

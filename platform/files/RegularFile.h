@@ -31,5 +31,7 @@ bool ReadRegularFile(const std::filesystem::path& path, std::string& bytes, int&
 // "not a regular file" (naming what it is for the errors of SharedFolder.h),
 // or the system's text of an errno value.
 std::string ErrorText(int error);
+// The same where a folder was wanted: "a FIFO, not a folder".
+std::string FolderErrorText(int error);
 
 }  // namespace wexal::files

@@ -42,7 +42,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 bool IsInTheWay(int error) {
     return error == kSymbolicLink || error == kFifo || error == kDevice || error == kSocket ||
-           error == EISDIR;
+           error == kHardLink || error == EISDIR;
 }
 
 int InTheWay(const struct stat& info) {
@@ -60,6 +60,11 @@ int InTheWay(const struct stat& info) {
         default:
             return kDevice;
     }
+}
+
+int InTheWayOfWriting(const struct stat& info) {
+    const int error = InTheWay(info);
+    return error == 0 && info.st_nlink > 1 ? kHardLink : error;
 }
 
 SharedFolder::SharedFolder(const std::string& path) : path_(path.empty() ? "." : path) {
@@ -140,8 +145,10 @@ int SharedFolder::OpenFile(const std::string& name, int flags, mode_t mode, int&
             return -1;
         }
         struct stat checked {};
+        const bool writing = (flags & O_ACCMODE) != O_RDONLY || (flags & O_TRUNC) != 0;
         error = ::fstat(pathFd, &checked) != 0 ? errno
                 : (flags & O_EXCL) != 0        ? EEXIST
+                : writing                      ? InTheWayOfWriting(checked)
                                                : InTheWay(checked);
         if (error != 0) {
             ::close(pathFd);
@@ -198,11 +205,12 @@ SharedFolder SharedFolder::MakeTemporaryFolder(const std::string& prefix, std::s
         }
         SharedFolder made = Folder(name);
         // Another user of the folder may have put his own folder under the
-        // name since: what this process made is empty, its own and private
-        // (setgid is inherited from a setgid folder, and opens nothing).
+        // name since: what this process made is its own and private (setgid
+        // is inherited from a setgid folder, and opens nothing). No count
+        // of links: some file systems (btrfs) give every folder one.
         struct stat info {};
         if (made.IsOpen() && ::fstat(made.fd_, &info) == 0 && info.st_uid == ::geteuid() &&
-            (info.st_mode & 07777 & ~S_ISGID) == S_IRWXU && info.st_nlink == 2) {
+            (info.st_mode & 07777 & ~S_ISGID) == S_IRWXU) {
             error = 0;
             return made;
         }

@@ -30,14 +30,20 @@ inline constexpr int kSymbolicLink = -2;
 inline constexpr int kFifo = -3;
 inline constexpr int kDevice = -4;
 inline constexpr int kSocket = -5;
+// A regular file that has another name too, opened for writing: another user
+// of the folder may have linked a file of elsewhere in (see OpenFile).
+inline constexpr int kHardLink = -6;
 
-// Whether `error` says that something other than a regular file has the name:
-// a link, a FIFO, a device, a socket or a folder.
+// Whether `error` says that something other than a regular file has the name
+// (a link, a FIFO, a device, a socket or a folder), or a file of more names.
 bool IsInTheWay(int error);
 
 // The error that names what `info` describes when it is no regular file
 // (EISDIR for a folder), else 0.
 int InTheWay(const struct stat& info);
+// The same for a file to be written: a regular file with more than one name
+// too (kHardLink).
+int InTheWayOfWriting(const struct stat& info);
 
 class SharedFolder {
   public:
@@ -71,7 +77,9 @@ class SharedFolder {
     // Opens the regular file `name` with open(2) `flags` (O_RDONLY,
     // O_WRONLY, O_RDWR, O_APPEND, O_TRUNC). With O_CREAT a missing file is
     // created, exclusively, with `mode` (and the umask); with O_EXCL too,
-    // an existing name is EEXIST. The descriptor (closed on exec), or -1 with
+    // an existing name is EEXIST. A file opened for writing must have this
+    // name only: a hard link put here by a user who may write the folder
+    // could name a file of elsewhere. The descriptor (closed on exec), or -1 with
     // `error`: an errno, or one of the values above for what is in the way.
     int OpenFile(const std::string& name, int flags, mode_t mode, int& error) const;
 

@@ -4,7 +4,7 @@
 // or a folder; or he swaps the claimed route file for a link while the sync
 // works on it. The sync follows no link, opens no FIFO, makes nothing outside
 // the folders, loses no reading, brings no route down twice and names what
-// is in its way.
+// is in its way; nor does it write through a hard link a member put there.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -27,6 +27,7 @@
 #include "tests/conduit/OfficeGroup.h"
 #include "tests/conduit/OpenFaults.h"
 #include "tests/conduit/TextFileOffice.h"
+#include "tests/conduit/WriteFaults.h"
 #include "tests/support/MissingDependency.h"
 #include "tests/support/WaitUntil.h"
 
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 using wexal::testing::kClerk;
 using wexal::testing::KeyCounts;
 using wexal::testing::kOfficeGroup;
+using wexal::testing::kOtherClerk;
 using wexal::testing::ReadFile;
 using wexal::testing::StandardRouteLine;
 using wexal::testing::TextFileOffice;
@@ -329,6 +331,69 @@ TEST(GroupMemberPlantsTest, NothingPlantedIsFollowedOpenedOrLost) {
         if (inTheWay && !swapped) {
             EXPECT_TRUE(
                 Names(log, InRouteFolder(row.name) ? 22 : 17, planted, Traits(row.kind).words))
+                << ::testing::PrintToString(log);
+        }
+    }
+}
+
+// Another clerk's notes, outside the folders but shared with the group, are
+// hard-linked into the billing folder by the member: under a billing file's
+// name before the sync, or in place of a file the sync made under a
+// temporary name just before its move into place. The sync never writes to
+// them: a name it finds so is named in the log, and the readings arrive
+// once or wait.
+TEST(GroupMemberPlantsTest, NothingIsWrittenThroughAHardLinkToAFileOfElsewhere) {
+    if (::geteuid() != 0) {
+        WEXAL_MISSING_DEPENDENCY("needs root to act as a member of the office's group");
+    }
+    const struct {
+        const char* name;
+        const char* swappedFor = nullptr;  // the start of the temporary name swapped
+    } rows[] = {{"billing/readings.txt"},
+                {"billing/exceptions.txt"},
+                {"billing/readings.txt.pending"},
+                {"billing/exceptions.txt.pending.tmp"},
+                {"billing/readings.txt", ".readings.txt-"},
+                {"billing/exceptions.txt", ".exceptions.txt-"},
+                {"billing/readings.txt.pending", "readings.txt.pending.tmp"},
+                {"billing/exceptions.txt.pending", "exceptions.txt.pending.tmp"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + (row.swappedFor ? " at the move" : " before"));
+        GroupOffice office;
+        const fs::path notes = office.Path("notes.txt");
+        WriteFile(notes, "the other clerk's notes\n");
+        ASSERT_EQ(::chown(notes.c_str(), kOtherClerk, kOfficeGroup), 0);
+        ASSERT_EQ(::chmod(notes.c_str(), 0660), 0);
+        const std::string before = Describe(notes);
+        const auto hardLink = [&](const fs::path& at) {
+            return wexal::testing::RunAs(kClerk, [&] {
+                ::unlink(at.c_str());
+                return ::link(notes.c_str(), at.c_str()) == 0;
+            });
+        };
+        bool swapped = false;
+        const wexal::testing::RefusedMoves swap([&](const std::string& from) {
+            if (row.swappedFor != nullptr && !swapped &&
+                fs::path(from).filename().string().starts_with(row.swappedFor)) {
+                swapped = hardLink(from);
+            }
+            return false;
+        });
+        if (row.swappedFor == nullptr) {
+            ASSERT_TRUE(hardLink(office.Path(row.name)));
+        }
+        const Lines log = office.Office().Sync();
+        EXPECT_TRUE(row.swappedFor == nullptr || swapped) << "nothing was moved into place";
+        EXPECT_EQ(Describe(notes), before) << ::testing::PrintToString(log);
+        if (std::string(row.name).ends_with(".txt")) {
+            // The billing file is the notes: the readings wait.
+            const Lines routes = office.Office().RouteList();
+            EXPECT_EQ(std::count(routes.begin(), routes.end(), "0001 2 U"), 1);
+        } else {
+            ReadingsOnceOrWaiting(office, /*mustArrive=*/false);
+        }
+        if (row.swappedFor == nullptr) {
+            EXPECT_TRUE(Names(log, 17, office.Path(row.name), {"hard link"}))
                 << ::testing::PrintToString(log);
         }
     }

@@ -128,15 +128,20 @@ extern "C" int open64(const char* path, int flags, ...) {
 
 using OpenAtFunction = int (*)(int, const char*, int, ...);
 
+// A name relative to a folder is the folder's path and the name.
+static int OpenAt(OpenAtFunction next, int folder, const char* path, int flags, mode_t mode) {
+    return g_fault && Before(wexal::testing::FolderPath(folder, path).c_str()) != 0
+               ? -1
+               : next(folder, path, flags, mode);
+}
+
 extern "C" int openat(int folder, const char* path, int flags, ...) {
     static const auto next = Library<OpenAtFunction>("openat");
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = ModeArgument(flags, arguments);
     va_end(arguments);
-    return g_fault && Before(wexal::testing::FolderPath(folder, path).c_str()) != 0
-               ? -1
-               : next(folder, path, flags, mode);
+    return OpenAt(next, folder, path, flags, mode);
 }
 
 extern "C" int openat64(int folder, const char* path, int flags, ...) {
@@ -145,9 +150,7 @@ extern "C" int openat64(int folder, const char* path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = ModeArgument(flags, arguments);
     va_end(arguments);
-    return g_fault && Before(wexal::testing::FolderPath(folder, path).c_str()) != 0
-               ? -1
-               : next(folder, path, flags, mode);
+    return OpenAt(next, folder, path, flags, mode);
 }
 
 extern "C" int flock(int fd, int operation) {

@@ -1,6 +1,6 @@
-// A route folder that several clerks sync from under their own accounts: a
-// group-shared folder, each clerk a member of its group, or a folder shared
-// through an ACL that names each clerk.
+// A route folder (and a billing folder) that several clerks sync from under
+// their own accounts: a group-shared folder, each clerk a member of its group,
+// or a folder shared through an ACL that names each clerk.
 #include <grp.h>
 #include <linux/capability.h>
 #include <signal.h>
@@ -303,6 +303,51 @@ TEST(SharedRouteFolderTest, ClerksSharingThroughAnAclEachTakeTheirExports) {
             }
             ExpectNoWiderThanRouteFolder(office.Claims(), routes, /*file=*/false);
             ExpectNoWiderThanRouteFolder(office.Claims() / "claims.lock", routes, /*file=*/true);
+        }
+    }
+    ::umask(umask);
+}
+
+// A billing folder shared by the office's group or by an access ACL (here
+// the route folder too), under umask 022: each clerk's readings and
+// exceptions go into the files that the other clerk's sync made, once, and
+// what the syncs made there lets no one in whom the folder keeps out.
+TEST(SharedRouteFolderTest, ClerksWriteIntoTheBillingFilesTheOtherMade) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to sync as other users";
+    }
+    const mode_t umask = ::umask(022);
+    for (const bool acl : {false, true}) {
+        SCOPED_TRACE(acl ? "access ACL" : "group");
+        SharedFolderOffice office(02775, /*officeGroup=*/true);
+        const fs::path billing =
+            acl ? ShareThroughAcl(office, /*inherited=*/false) : office.Routes();
+        ::chmod(office.office.Bed().Folder().c_str(), 0755);
+        office.office.Configure(office.RouteFile(), billing / "readings.txt",
+                                billing / "exceptions.txt");
+        for (const uid_t clerk : {kClerk, kOtherClerk}) {
+            const Becoming become = BecomeUser(clerk, acl ? clerk : kOfficeGroup);
+            const std::string route = clerk == kClerk ? "0001" : "0002";
+            office.Export(route);
+            SyncAs(office.office, clerk, become);
+            office.office.TakeReadings(route, {{.status = "E", .current = route + "9"}});
+            const fs::path handheld =
+                office.office.Bed().Folder() / ("handheld-UNIT" + std::to_string(clerk % 100));
+            for (const auto& entry : fs::recursive_directory_iterator(handheld)) {
+                EXPECT_EQ(::chown(entry.path().c_str(), clerk, -1), 0);
+            }
+            const std::string log = SyncAs(office.office, clerk, become);
+            EXPECT_EQ(log.find("[17]"), std::string::npos) << log;
+        }
+        for (const char* name : {"readings.txt", "exceptions.txt"}) {
+            const std::string text = ReadFile(billing / name);
+            for (const std::string reading : {"00019", "00029"}) {
+                EXPECT_EQ(text.find(reading), text.rfind(reading)) << name << ": " << text;
+                EXPECT_NE(text.find(reading), std::string::npos) << name << ": " << text;
+            }
+        }
+        for (const char* made : {"readings.txt", "readings.txt.lock", "exceptions.txt"}) {
+            ExpectNoWiderThanRouteFolder(billing / made, billing, /*file=*/true);
         }
     }
     ::umask(umask);

@@ -129,6 +129,31 @@ TEST(ReadingsFileFaultTest, DiskFullInTheMiddleOfARouteKeepsTheRoutesBefore) {
     EXPECT_FALSE(HasJournal(readings));
 }
 
+// Where a new billing file cannot be moved into place (a file system that
+// can neither rename without replacing nor link), the readings and
+// exceptions files and the lock are made under their own names instead, and
+// every reading goes in once.
+TEST(ReadingsFileFaultTest, BillingFilesAreMadeWhereTheyCannotBeMovedIntoPlace) {
+    TextFileOffice office;
+    office.WriteRouteFile(RouteOf("0001", 4));
+    office.Sync();
+    KeyCounts expected;
+    ReadRoute(office, "0001", 4, "11", expected);
+    office.WriteRouteFile(RouteOf("0001", 4));
+    const wexal::testing::RefusedMoves refused([](const std::string& from) {
+        const std::string name = fs::path(from).filename().string();
+        return name.starts_with(".readings.txt") || name.starts_with(".exceptions.txt");
+    });
+    std::int32_t result = 0;
+    const Lines log = office.Sync(&result);
+    EXPECT_EQ(result, 1) << ::testing::PrintToString(log);
+    ExpectEachReadingOnce(office.Readings(), expected);
+    EXPECT_TRUE(fs::exists(office.Readings().string() + ".lock"));
+    for (const auto& entry : fs::directory_iterator(office.Readings().parent_path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".readings")) << entry.path();
+    }
+}
+
 TEST(ReadingsFileFaultTest, LinesOfAnUploadThatDiedAreCutBackBeforeItsRetry) {
     TextFileOffice office;
     office.WriteRouteFile(RouteOf("0001", 4));

@@ -1,6 +1,7 @@
-#include "conduit/routefile/SharedLikeRouteFolder.h"
+#include "platform/files/FolderShare.h"
 
 #include <acl/libacl.h>
+#include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,10 @@
 #include <cerrno>
 #include <memory>
 #include <type_traits>
+
+#include "platform/files/MoveWithoutReplacing.h"
+
+namespace wexal::files {
 
 namespace {
 
@@ -38,7 +43,7 @@ acl_permset_t PermsOf(acl_t acl, acl_tag_t tag) {
     return nullptr;
 }
 
-// Without the route folder's group, the owning group class gets what
+// Without the folder's group, the owning group class gets what
 // "other" gets; a file's entries lose execute. Mask and named entries stay.
 void Adjust(acl_t acl, bool groupGiven, bool file) {
     if (!groupGiven) {
@@ -63,12 +68,12 @@ void Adjust(acl_t acl, bool groupGiven, bool file) {
     }
 }
 
-// The route folder's access ACL on `fd`: 0, or the errno. `extended`: it
+// The folder's access ACL on `fd`: 0, or the errno. `extended`: it
 // has more than the mode's three classes, the group class bits of the mode
-// being then its mask. A folder made in the route folder has the route
+// being then its mask. A folder made in the folder has the route
 // folder's default ACL already: the system gives it at its making.
-int CopyAccessAcl(int fd, int routeFolder, bool groupGiven, bool file, bool& extended) {
-    const Acl access(acl_get_fd(routeFolder));
+int CopyAccessAcl(int fd, int folder, bool groupGiven, bool file, bool& extended) {
+    const Acl access(acl_get_fd(folder));
     if (!access) {
         return Unsupported(errno) ? 0 : errno;
     }
@@ -80,22 +85,67 @@ int CopyAccessAcl(int fd, int routeFolder, bool groupGiven, bool file, bool& ext
 
 }  // namespace
 
-int ShareLikeRouteFolder(int fd, int routeFolder, bool file) {
-    struct stat route {};
+int ShareLikeFolder(int fd, int folder, bool file) {
+    struct stat shared {};
     struct stat made {};
-    if (::fstat(routeFolder, &route) != 0 || ::fstat(fd, &made) != 0) {
+    if (::fstat(folder, &shared) != 0 || ::fstat(fd, &made) != 0) {
         return errno;
     }
     // In this order: a change of mode or ACL by a user outside the file's
     // group clears setgid, and the mode set last also sets the ACL's mask.
-    const bool groupGiven = made.st_gid == route.st_gid || ::fchown(fd, -1, route.st_gid) == 0;
+    const bool groupGiven = made.st_gid == shared.st_gid || ::fchown(fd, -1, shared.st_gid) == 0;
     bool extended = false;
-    if (const int error = CopyAccessAcl(fd, routeFolder, groupGiven, file, extended); error != 0) {
+    if (const int error = CopyAccessAcl(fd, folder, groupGiven, file, extended); error != 0) {
         return error;
     }
-    mode_t wanted = route.st_mode & (file ? kFileBits : kFolderBits);
+    mode_t wanted = shared.st_mode & (file ? kFileBits : kFolderBits);
     if (!groupGiven && !extended) {
         wanted = (wanted & ~S_IRWXG) | ((wanted & S_IRWXO) << 3);
     }
     return ::fchmod(fd, wanted) == 0 ? 0 : errno;
 }
+
+int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, int flags,
+                         int& error) {
+    // Bounded: a user who removes each file as soon as it is made only
+    // makes this open fail.
+    for (int tries = 0; tries < 16; ++tries) {
+        const int fd = folder.OpenFile(name, flags & ~(O_CREAT | O_EXCL), 0, error);
+        if (fd >= 0 || error != ENOENT) {
+            return fd;
+        }
+        std::string temporary;
+        const int made =
+            folder.CreateTemporaryFile("." + name + "-", S_IRUSR | S_IWUSR, temporary, error);
+        if (made < 0) {
+            return -1;
+        }
+        error = ShareLikeFolder(made, folder.Descriptor(), /*file=*/true);
+        const bool closed = ::close(made) == 0;
+        if (error == 0 && !closed) {
+            error = errno;
+        }
+        if (error != 0) {
+            folder.Remove(temporary);
+            return -1;
+        }
+        error = MoveWithoutReplacing(folder, temporary, folder, name);
+        if (error != 0) {
+            folder.Remove(temporary);
+            // A file system that can neither rename without replacing nor
+            // link (some network shares): made under its name, as the
+            // umask gives, exclusively.
+            if (error == EPERM || error == EOPNOTSUPP) {
+                return folder.OpenFile(name, flags | O_CREAT, 0666, error);
+            }
+            if (error != EEXIST) {
+                return -1;
+            }
+        }
+        // Made, or made by another sync meanwhile: opened as any file there.
+    }
+    error = EAGAIN;
+    return -1;
+}
+
+}  // namespace wexal::files

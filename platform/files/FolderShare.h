@@ -1,0 +1,33 @@
+// A folder that an office shares (by its group with the setgid bit, or by an
+// ACL) lets every one of its users at what a sync makes in it: what is made
+// there gets the folder's group, ACLs and permissions, whatever the umask of
+// the sync that made it, and lets in no one whom the folder keeps out.
+#pragma once
+
+#include <string>
+
+#include "platform/files/SharedFolder.h"
+
+namespace wexal::files {
+
+// Gives what this process just made, open as `fd` (a folder, or with `file`
+// a file), the group of the folder open as `folder` where this user may
+// give it, else the owning group class only what "other" gets; then its
+// access ACL (a file's without execute; a folder made in it has its default
+// ACL from the making); then its mode bits (setgid and sticky kept; a
+// file's & 0666). Through descriptors, never a name. 0, or the errno of the
+// step that failed.
+int ShareLikeFolder(int fd, int folder, bool file);
+
+// Opens the regular file `name` of `folder` with `flags` (as
+// SharedFolder::OpenFile, without O_CREAT). Where nothing has the name, the
+// file is first made under a temporary name beginning "." + `name` + "-",
+// shared like the folder and moved into place without replacing, so that it
+// never appears with narrower permissions, and a file that another sync made
+// meanwhile is opened instead (on a file system that can neither rename
+// without replacing nor link, the file is made under its name as the umask
+// gives). The descriptor, or -1 with `error`.
+int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, int flags,
+                         int& error);
+
+}  // namespace wexal::files
