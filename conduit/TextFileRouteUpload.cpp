@@ -147,7 +147,7 @@ RouteLinesStart LinesStart(const std::string& path, bool readings) {
     std::string name;
     const wexal::files::SharedFolder folder = wexal::files::SharedFolder::Holding(path, name);
     struct stat info {};
-    const int error = folder.IsOpen() ? folder.Look(name, info) : folder.Error();
+    const int error = folder.Look(name, info);
     // Nothing is ever appended to what is not a regular file: there is
     // nothing to take back either.
     if (error == 0 && !S_ISREG(info.st_mode)) {

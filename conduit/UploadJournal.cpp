@@ -56,12 +56,6 @@ bool FsyncFile(const SharedFolder& folder, const std::string& name) {
     return FlushAndClose(OpenRegular(folder, name, O_RDONLY));
 }
 
-// 0 with `info` filled, or the errno (also the folder's own when it could
-// not be opened).
-int Look(const SharedFolder& folder, const std::string& name, struct stat& info) {
-    return folder.IsOpen() ? folder.Look(name, info) : folder.Error();
-}
-
 bool Missing(int error) {
     return error == ENOENT || error == ENOTDIR;
 }
@@ -77,7 +71,7 @@ struct FileState {
 bool Examine(const SharedFolder& folder, const std::string& name, FileState& state) {
     state = FileState{};
     struct stat info {};
-    if (const int error = Look(folder, name, info); error != 0) {
+    if (const int error = folder.Look(name, info); error != 0) {
         return Missing(error);
     }
     if (!S_ISREG(info.st_mode)) {
@@ -139,7 +133,7 @@ bool CutFile(const SharedFolder& folder, const std::string& name, const FileStat
 // while it wrote the journal. False when the name holds anything else.
 bool RemoveLeftTemporary(const SharedFolder& folder, const std::string& name) {
     struct stat info {};
-    const int error = Look(folder, name, info);
+    const int error = folder.Look(name, info);
     if (error != 0) {
         return Missing(error);
     }
@@ -176,7 +170,7 @@ UploadJournal::UploadJournal(std::string file)
 
 bool UploadJournal::Found() const {
     struct stat info {};
-    return !Missing(Look(*folder_, journalName_, info));
+    return !Missing(folder_->Look(journalName_, info));
 }
 
 // One line: state, start, end, device, inode, handheld, route record, then
@@ -446,7 +440,7 @@ bool UploadJournal::Continue(const std::string& route, std::uint32_t routeRecord
 }
 
 bool UploadJournal::End() {
-    const int error = folder_->IsOpen() ? folder_->Remove(journalName_) : folder_->Error();
+    const int error = folder_->Remove(journalName_);
     return error == 0 || Missing(error);
 }
 

@@ -1,9 +1,6 @@
 #include "desktop/core/ExceptionsClearing.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
@@ -11,80 +8,10 @@
 
 #include "desktop/core/TextFileLines.h"
 #include "platform/billingfile/BillingFileLock.h"
-#include "platform/files/Flush.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/SharedFolder.h"
 
 namespace wexal::desktop {
-
-namespace {
-
-[[noreturn]] void Fail(const std::string& file, const std::string& step, int error) {
-    throw std::system_error(error, std::generic_category(), "Cannot save " + file + ": " + step);
-}
-
-// A file made beside the capture file, removed unless it took the file's name.
-class Replacement {
-  public:
-    Replacement(const files::SharedFolder& folder, const std::string& name)
-        : folder_(folder), target_(name), file_(folder.Name(name)) {
-        int error = 0;
-        fd_ = folder.CreateTemporaryFile("." + name + ".", S_IRUSR | S_IWUSR, name_, error);
-        if (fd_ < 0) {
-            name_.clear();
-            Fail(file_, "creating a file beside it", error);
-        }
-    }
-    ~Replacement() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        if (!name_.empty()) {
-            folder_.Remove(name_);
-        }
-    }
-    Replacement(const Replacement&) = delete;
-    Replacement& operator=(const Replacement&) = delete;
-
-    // Writes `bytes` with `mode`, flushes and renames the file over the
-    // capture file's name: renameat replaces the name itself, never what a
-    // link there would name.
-    void Replace(std::string_view bytes, mode_t mode) {
-        if (::fchmod(fd_, mode) != 0) {
-            Fail(file_, "setting permissions", errno);
-        }
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-            if (written < 0 && errno != EINTR) {
-                Fail(file_, "writing", errno);
-            }
-            bytes.remove_prefix(written < 0 ? 0 : static_cast<std::size_t>(written));
-        }
-        if (files::FlushFile(fd_) != 0) {
-            Fail(file_, "flushing", errno);
-        }
-        const int closed = ::close(fd_);
-        fd_ = -1;
-        if (closed != 0) {
-            Fail(file_, "closing", errno);
-        }
-        if (::renameat(folder_.Descriptor(), name_.c_str(), folder_.Descriptor(),
-                       target_.c_str()) != 0) {
-            Fail(file_, "renaming", errno);
-        }
-        name_.clear();
-        // The rename itself lasts only once the folder is on disk.
-        folder_.Flush();
-    }
-
-  private:
-    const files::SharedFolder& folder_;
-    std::string target_;
-    std::string file_;  // the capture file's path, for messages
-    std::string name_;  // of the new file while it has its own
-    int fd_ = -1;
-};
-
-}  // namespace
 
 void ClearPrintedExceptions(const std::string& captureFile, const PrintedLines& printed,
                             const std::function<void()>& beforeWaiting) {
@@ -93,7 +20,7 @@ void ClearPrintedExceptions(const std::string& captureFile, const PrintedLines& 
     std::string name;
     const files::SharedFolder folder = files::SharedFolder::Holding(captureFile, name);
     struct stat info {};
-    if (folder.IsOpen() && folder.Look(name, info) == 0 && S_ISLNK(info.st_mode)) {
+    if (folder.Look(name, info) == 0 && S_ISLNK(info.st_mode)) {
         throw std::runtime_error(std::string(kClearRefusedForALink));
     }
     billingfile::BillingFileLock lock;
@@ -127,7 +54,8 @@ void ClearPrintedExceptions(const std::string& captureFile, const PrintedLines& 
         }
         return;
     }
-    Replacement(folder, name).Replace(kept, lines.Mode());
+    // Renamed over the name itself, never over what a link there names.
+    files::ReplaceFileInFolder(folder, name, kept, lines.Mode());
 }
 
 }  // namespace wexal::desktop

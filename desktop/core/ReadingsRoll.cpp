@@ -20,7 +20,7 @@ enum class Found { kRollable, kNothingToRoll, kLink, kFailed };
 // and a link there names a file the readings path does not.
 Found Inspect(const files::SharedFolder& folder, const std::string& name, int& error) {
     struct stat info {};
-    error = folder.IsOpen() ? folder.Look(name, info) : folder.Error();
+    error = folder.Look(name, info);
     if (error != 0) {
         return error == ENOENT || error == ENOTDIR ? Found::kNothingToRoll : Found::kFailed;
     }

@@ -13,36 +13,50 @@ namespace wexal::files {
 
 namespace {
 
-[[noreturn]] void Fail(const std::filesystem::path& target, const std::string& step, int error) {
-    throw std::system_error(error, std::generic_category(),
-                            "Cannot save " + target.string() + ": " + step);
+[[noreturn]] void Fail(const std::string& target, const std::string& step, int error) {
+    throw std::system_error(error, std::generic_category(), "Cannot save " + target + ": " + step);
 }
 
-// Removes the temporary file unless the rename took it.
+// A new file beside the target, removed unless the rename took it.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(const SharedFolder& folder, const std::string& name, const std::string& target)
+        : folder_(folder) {
+        int error = 0;
+        fd_ = folder.CreateTemporaryFile("." + name + ".", S_IRUSR | S_IWUSR, name_, error);
+        if (fd_ < 0) {
+            name_.clear();
+            Fail(target, "creating a file beside it", error);
+        }
+    }
     ~TemporaryFile() {
         if (fd_ >= 0) {
             ::close(fd_);
         }
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
+        if (!name_.empty()) {
+            folder_.Remove(name_);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    std::string& Path() { return path_; }
-    int& Descriptor() { return fd_; }
-    void Keep() { path_.clear(); }
+    const std::string& Name() const { return name_; }
+    int Descriptor() const { return fd_; }
+    // Closes the file: 0 or the errno.
+    int Close() {
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        return closed == 0 ? 0 : errno;
+    }
+    void Keep() { name_.clear(); }
 
   private:
-    std::string path_;
+    const SharedFolder& folder_;
+    std::string name_;
     int fd_ = -1;
 };
 
-void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& target) {
+void WriteAll(int fd, std::string_view bytes, const std::string& target) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -74,39 +88,37 @@ std::filesystem::path FollowLinks(const std::filesystem::path& given) {
 
 void ReplaceFileAtomically(const std::filesystem::path& given, std::string_view bytes) {
     const std::filesystem::path target = FollowLinks(given);
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    TemporaryFile temporary((folder / ("." + target.filename().string() + ".XXXXXX")).string());
-    temporary.Descriptor() = ::mkstemp(temporary.Path().data());
-    if (temporary.Descriptor() < 0) {
-        const int error = errno;
-        temporary.Path().clear();
-        Fail(target, "creating a file beside it", error);
-    }
-    const int fd = temporary.Descriptor();
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+    const mode_t mode =
+        ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : S_IRUSR | S_IWUSR;
+    std::string name;
+    const SharedFolder folder = SharedFolder::Holding(target.string(), name);
+    ReplaceFileInFolder(folder, name, bytes, mode);
+}
+
+void ReplaceFileInFolder(const SharedFolder& folder, const std::string& name,
+                         std::string_view bytes, mode_t mode) {
+    const std::string target = folder.Name(name);
+    TemporaryFile temporary(folder, name, target);
+    if (::fchmod(temporary.Descriptor(), mode) != 0) {
         Fail(target, "setting permissions", errno);
     }
-    WriteAll(fd, bytes, target);
-    if (wexal::files::FlushFile(fd) != 0) {
+    WriteAll(temporary.Descriptor(), bytes, target);
+    if (FlushFile(temporary.Descriptor()) != 0) {
         Fail(target, "flushing", errno);
     }
-    if (::close(fd) != 0) {
-        temporary.Descriptor() = -1;
-        Fail(target, "closing", errno);
+    if (const int error = temporary.Close(); error != 0) {
+        Fail(target, "closing", error);
     }
-    temporary.Descriptor() = -1;
-    if (::rename(temporary.Path().c_str(), target.c_str()) != 0) {
+    // By name in the folder: a link under the target's name is itself
+    // replaced, never what it names.
+    if (::renameat(folder.Descriptor(), temporary.Name().c_str(), folder.Descriptor(),
+                   name.c_str()) != 0) {
         Fail(target, "renaming", errno);
     }
     temporary.Keep();
     // The rename itself lasts only once the folder is on disk.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        wexal::files::FlushFile(folderFd);
-        ::close(folderFd);
-    }
+    folder.Flush();
 }
 
 }  // namespace wexal::files

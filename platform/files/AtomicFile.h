@@ -2,8 +2,13 @@
 // when the machine stops half way.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <string>
 #include <string_view>
+
+#include "platform/files/SharedFolder.h"
 
 namespace wexal::files {
 
@@ -14,5 +19,11 @@ namespace wexal::files {
 // std::system_error, whose text names the file and the failed step, and leaves
 // the target untouched on failure.
 void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// The same for the file `name` of a folder that other users may write: the
+// new file is made exclusively beside it with `mode` and renamed over the
+// name itself, never over what a link there names.
+void ReplaceFileInFolder(const SharedFolder& folder, const std::string& name,
+                         std::string_view bytes, mode_t mode);
 
 }  // namespace wexal::files

@@ -116,6 +116,9 @@ std::string SharedFolder::Name(const std::string& name) const {
 }
 
 int SharedFolder::Look(const std::string& name, struct stat& info) const {
+    if (fd_ < 0) {
+        return error_;
+    }
     return ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
@@ -265,10 +268,16 @@ SharedFolder SharedFolder::Folder(const std::string& name) const {
 }
 
 int SharedFolder::Remove(const std::string& name) const {
+    if (fd_ < 0) {
+        return error_;
+    }
     return ::unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int SharedFolder::RemoveFolder(const std::string& name) const {
+    if (fd_ < 0) {
+        return error_;
+    }
     return ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 

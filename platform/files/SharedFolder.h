@@ -71,7 +71,8 @@ class SharedFolder {
     std::string Name(const std::string& name) const;
 
     // What has `name`, a link itself rather than what it names: 0 with
-    // `info` filled, or the errno (ENOENT: nothing).
+    // `info` filled, or the errno (ENOENT: nothing). Here and below, a
+    // folder that could not be opened answers with Error().
     int Look(const std::string& name, struct stat& info) const;
 
     // Opens the regular file `name` with open(2) `flags` (O_RDONLY,
