@@ -168,13 +168,13 @@ bool LineReader::DecideLineEnd() {
 }
 
 void LineReader::Append(std::string& line, std::string_view data) {
-    const std::size_t kept = std::min(data.size(), limit_ - std::min(limit_, line.size()));
+    const std::size_t kept = Room(line, data.size());
     line.append(data.substr(0, kept));
     lineCut_ = lineCut_ || data.find_first_not_of(' ', kept) != std::string_view::npos;
 }
 
 void LineReader::AppendCrs(std::string& line, std::size_t count) {
-    const std::size_t kept = std::min(count, limit_ - std::min(limit_, line.size()));
+    const std::size_t kept = Room(line, count);
     line.append(kept, '\r');
     lineCut_ = lineCut_ || kept < count;
 }

@@ -13,6 +13,7 @@
 // as such, never as an end of file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -63,6 +64,10 @@ class LineReader {
     void Append(std::string& line, std::string_view data);
     // Appends `count` CRs of data likewise.
     void AppendCrs(std::string& line, std::size_t count);
+    // What the limit leaves of `wanted` characters after `line`.
+    std::size_t Room(const std::string& line, std::size_t wanted) const {
+        return std::min(wanted, limit_ - std::min(limit_, line.size()));
+    }
     // Counts the line about to be given, the first cut one and the first one
     // with a CR in it remembered.
     Outcome LineGiven();

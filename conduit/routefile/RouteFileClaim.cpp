@@ -107,22 +107,18 @@ void KeepCameDown(RouteFolders& folders, const TurnLock& held) {
         return;
     }
     const std::string cameDown =
-        "Wexal - Route file came down whole but could not be marked "
-        "downloaded, it is not downloaded again: ";
+        "Wexal - Route file came down whole but could not be marked downloaded, it ";
     wexal::billingfile::BillingFileLock turn;
     std::string refusal;
     if (TakeClaimTurn(folders, turn, refusal) == 0) {
         if (const std::string kept = SetAside(folders, kCameDown, refusal); !kept.empty()) {
-            LogHandheld(cameDown + "kept as " + PathToUtf8(kept));
+            LogHandheld(cameDown + "is not downloaded again: kept as " + PathToUtf8(kept));
             return;
         }
     }
     // A sync that finds it claimed tries to move it on before it takes it
     // again: where the moves stay refused, it never comes down again.
-    LogHandheld(
-        "Wexal - Route file came down whole but could not be marked downloaded, it "
-        "stays as " +
-        downloading + ": " + PathToUtf8(refusal));
+    LogHandheld(cameDown + "stays as " + downloading + ": " + PathToUtf8(refusal));
 }
 
 std::int32_t MoveDownloadedIntoHistory(RouteFolders& folders, const TurnLock& held,

@@ -81,47 +81,23 @@ TEST(TextFileDownloadTest, FillsAMeterDatabasePerRouteAndRotatesTheFile) {
     EXPECT_EQ(ReadFile(office.History(1)), routeFile);
 }
 
-std::string LineText(const TextFileOffice& office, const std::string& what, std::size_t line) {
-    return "22 Wexal - Download file " + what + ": " + office.RouteFile().string() + " line " +
-           std::to_string(line);
-}
-
-const std::string kCut = "has a line longer than 499 characters, cut there";
-const std::string kCr = "has a carriage return that does not end its line";
-
-// A byte-order mark is no data. Past a first buffer fill of LF lines, lines
-// ending at a CR alone run into one, cut at the limit: logged, and no more.
-TEST(TextFileDownloadTest, ByteOrderMarkIsNoDataAndACutLineIsLogged) {
-    TextFileOffice office;
-    const std::string line = wexal::testing::StandardRouteLine({.route = "11"}).substr(0, 191);
-    std::string text = "\xEF\xBB\xBF";
-    for (int i = 0; i < 1400; ++i) {
-        text += line + (i < 1395 ? "\n" : "\r");
-    }
-    WriteFile(office.RouteFile(), text);
-    EXPECT_EQ(office.Sync(), (Lines{kStartAndFinish[0], LineText(office, kCut, 1396),
-                                    LineText(office, kCr, 1396), kStartAndFinish[1]}));
-    EXPECT_EQ(office.RouteList(), (Lines{"11 1396 R"}));
-    EXPECT_EQ(ReadFile(office.History(1)), text);
-}
-
-// Blanks that pad a line past the limit hold nothing: no line is cut.
-TEST(TextFileDownloadTest, BlanksPastTheLimitAreNoCutLine) {
-    TextFileOffice office;
-    const std::string line = wexal::testing::StandardRouteLine({.route = "11"}).substr(0, 191);
-    const std::string padded = line + std::string(400, ' ') + "\r\n";
-    WriteFile(office.RouteFile(), padded + padded);
-    EXPECT_EQ(office.Sync(), kStartAndFinish);
-    EXPECT_EQ(office.RouteList(), (Lines{"11 2 R"}));
-}
-
-// Where the line ends change within a file read with LF line ends, a line
-// that ends at a CR alone runs into the next: the reading stays, and the
-// first line holding such a CR is named, once.
-TEST(TextFileDownloadTest, ACarriageReturnInsideALineIsLogged) {
+// What the download says of a route file's lines, and what it stores:
+// - a byte-order mark is no data; past a first buffer fill of LF lines,
+//   lines ending at a CR alone run into one, cut at the limit: logged, and
+//   no more;
+// - blanks that pad a line past the limit hold nothing: no line is cut;
+// - where the line ends change within a file read with LF line ends, a line
+//   that ends at a CR alone runs into the next: the reading stays, and the
+//   first line holding such a CR is named, once.
+TEST(TextFileDownloadTest, WhatTheLinesHoldIsSaidOfThem) {
     const auto meter = [](int i) {
         return wexal::testing::StandardRouteLine({.route = i < 30 ? "11" : "12"}).substr(0, 191);
     };
+    std::string marked = "\xEF\xBB\xBF";
+    for (int i = 0; i < 1400; ++i) {
+        marked += meter(0) + (i < 1395 ? "\n" : "\r");
+    }
+    const std::string padded = meter(0) + std::string(400, ' ') + "\r\n";
     std::string inTurn;
     for (int i = 0; i < 60; ++i) {
         inTurn += meter(i) + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
@@ -130,21 +106,32 @@ TEST(TextFileDownloadTest, ACarriageReturnInsideALineIsLogged) {
     for (int i = 0; i < 7; ++i) {
         appended += meter(i < 5 ? 0 : 30) + (i < 5 ? "\n" : "\r");
     }
+    const std::string cut = "has a line longer than 499 characters, cut there";
+    const std::string cr = "has a carriage return that does not end its line";
     const struct {
+        const char* what;
         std::string text;
-        std::size_t crLine;
+        std::vector<std::pair<std::string, std::size_t>> logged;  // what, line
         Lines routes;
     } cases[] = {
-        {inTurn, 3, {"11 21 R", "12 20 R"}},
-        {appended, 6, {"11 5 R", "12 1 R"}},
+        {"marked, cut", marked, {{cut, 1396}, {cr, 1396}}, {"11 1396 R"}},
+        {"padded", padded + padded, {}, {"11 2 R"}},
+        {"line ends in turn", inTurn, {{cr, 3}}, {"11 21 R", "12 20 R"}},
+        {"CR lines appended", appended, {{cr, 6}}, {"11 5 R", "12 1 R"}},
     };
-    for (const auto& [text, crLine, routes] : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TextFileOffice office;
-        WriteFile(office.RouteFile(), text);
-        EXPECT_EQ(office.Sync(),
-                  (Lines{kStartAndFinish[0], LineText(office, kCr, crLine), kStartAndFinish[1]}));
-        EXPECT_EQ(office.RouteList(), routes);
-        EXPECT_EQ(ReadFile(office.History(1)), text);
+        WriteFile(office.RouteFile(), c.text);
+        Lines expected = {kStartAndFinish[0]};
+        for (const auto& [what, line] : c.logged) {
+            expected.push_back("22 Wexal - Download file " + what + ": " +
+                               office.RouteFile().string() + " line " + std::to_string(line));
+        }
+        expected.push_back(kStartAndFinish[1]);
+        EXPECT_EQ(office.Sync(), expected);
+        EXPECT_EQ(office.RouteList(), c.routes);
+        EXPECT_EQ(ReadFile(office.History(1)), c.text);
     }
 }
 
