@@ -55,7 +55,7 @@ void ClearPrintedExceptions(const std::string& captureFile, const PrintedLines& 
         return;
     }
     // Renamed over the name itself, never over what a link there names.
-    files::ReplaceFileInFolder(folder, name, kept, lines.Mode());
+    files::ReplaceFileInFolder(folder, name, kept, lines.Descriptor());
 }
 
 }  // namespace wexal::desktop

@@ -1,7 +1,6 @@
 #include "desktop/core/TextFileLines.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,16 +38,9 @@ TextFileLines::TextFileLines(const files::SharedFolder& folder, const std::strin
 void TextFileLines::Open(const files::SharedFolder& folder, const std::string& name) {
     int error = 0;
     fd_ = folder.OpenFile(name, O_RDONLY, 0, error);
-    struct stat info {};
-    if (fd_ >= 0 && ::fstat(fd_, &info) != 0) {
-        error = errno;
-        ::close(fd_);
-        fd_ = -1;
-    }
     if (fd_ < 0) {
         throw std::runtime_error("Cannot open " + path_ + ": " + Reason(error));
     }
-    mode_ = info.st_mode & 07777;
 }
 
 TextFileLines::~TextFileLines() {

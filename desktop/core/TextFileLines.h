@@ -7,8 +7,6 @@
 // the path's last component (platform/files/SharedFolder.h).
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +29,8 @@ class TextFileLines {
     // The next line with its end; false at the end of the file. Throws
     // std::runtime_error when the file cannot be read.
     bool Next(std::string& line);
-    // The permission bits of the file read.
-    mode_t Mode() const { return mode_; }
+    // The file read, open (for what else is to be known of it).
+    int Descriptor() const { return fd_; }
 
   private:
     void Open(const files::SharedFolder& folder, const std::string& name);
@@ -41,7 +39,6 @@ class TextFileLines {
 
     std::string path_;
     int fd_ = -1;
-    mode_t mode_ = 0;
     std::vector<char> buffer_;
     std::size_t start_ = 0;
     std::size_t end_ = 0;

@@ -1,11 +1,13 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/Flush.h"
+#include "platform/files/FolderShare.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -84,24 +86,14 @@ std::filesystem::path FollowLinks(const std::filesystem::path& given) {
     return path;
 }
 
-}  // namespace
-
-void ReplaceFileAtomically(const std::filesystem::path& given, std::string_view bytes) {
-    const std::filesystem::path target = FollowLinks(given);
-    struct stat existing {};
-    const mode_t mode =
-        ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : S_IRUSR | S_IWUSR;
-    std::string name;
-    const SharedFolder folder = SharedFolder::Holding(target.string(), name);
-    ReplaceFileInFolder(folder, name, bytes, mode);
-}
-
-void ReplaceFileInFolder(const SharedFolder& folder, const std::string& name,
-                         std::string_view bytes, mode_t mode) {
+// Writes `bytes` into a new file beside `name`, gives it its permissions
+// (0 or the errno), flushes it and renames it over the name itself.
+void Replace(const SharedFolder& folder, const std::string& name, std::string_view bytes,
+             const std::function<int(int fd)>& permit) {
     const std::string target = folder.Name(name);
     TemporaryFile temporary(folder, name, target);
-    if (::fchmod(temporary.Descriptor(), mode) != 0) {
-        Fail(target, "setting permissions", errno);
+    if (const int error = permit(temporary.Descriptor()); error != 0) {
+        Fail(target, "setting permissions", error);
     }
     WriteAll(temporary.Descriptor(), bytes, target);
     if (FlushFile(temporary.Descriptor()) != 0) {
@@ -119,6 +111,23 @@ void ReplaceFileInFolder(const SharedFolder& folder, const std::string& name,
     temporary.Keep();
     // The rename itself lasts only once the folder is on disk.
     folder.Flush();
+}
+
+}  // namespace
+
+void ReplaceFileAtomically(const std::filesystem::path& given, std::string_view bytes) {
+    const std::filesystem::path target = FollowLinks(given);
+    struct stat existing {};
+    const mode_t mode =
+        ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : S_IRUSR | S_IWUSR;
+    std::string name;
+    const SharedFolder folder = SharedFolder::Holding(target.string(), name);
+    Replace(folder, name, bytes, [mode](int fd) { return ::fchmod(fd, mode) == 0 ? 0 : errno; });
+}
+
+void ReplaceFileInFolder(const SharedFolder& folder, const std::string& name,
+                         std::string_view bytes, int like) {
+    Replace(folder, name, bytes, [like](int fd) { return ShareLikeFile(fd, like); });
 }
 
 }  // namespace wexal::files

@@ -2,8 +2,6 @@
 // when the machine stops half way.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,9 +19,10 @@ namespace wexal::files {
 void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // The same for the file `name` of a folder that other users may write: the
-// new file is made exclusively beside it with `mode` and renamed over the
-// name itself, never over what a link there names.
+// new file is made exclusively beside it, lets in whom the file it replaces
+// (open as `like`) did (FolderShare.h), and is renamed over the name itself,
+// never over what a link there names.
 void ReplaceFileInFolder(const SharedFolder& folder, const std::string& name,
-                         std::string_view bytes, mode_t mode);
+                         std::string_view bytes, int like);
 
 }  // namespace wexal::files

@@ -43,8 +43,9 @@ acl_permset_t PermsOf(acl_t acl, acl_tag_t tag) {
     return nullptr;
 }
 
-// Without the folder's group, the owning group class gets what
-// "other" gets; a file's entries lose execute. Mask and named entries stay.
+// Without the group it is shared like, the owning group class gets what
+// "other" gets; with `file`, entries lose execute. Mask and named entries
+// stay.
 void Adjust(acl_t acl, bool groupGiven, bool file) {
     if (!groupGiven) {
         acl_permset_t group = PermsOf(acl, ACL_GROUP_OBJ);
@@ -68,12 +69,12 @@ void Adjust(acl_t acl, bool groupGiven, bool file) {
     }
 }
 
-// The folder's access ACL on `fd`: 0, or the errno. `extended`: it
-// has more than the mode's three classes, the group class bits of the mode
-// being then its mask. A folder made in the folder has the route
-// folder's default ACL already: the system gives it at its making.
-int CopyAccessAcl(int fd, int folder, bool groupGiven, bool file, bool& extended) {
-    const Acl access(acl_get_fd(folder));
+// The access ACL of `from` on `fd`: 0, or the errno. `extended`: it has
+// more than the mode's three classes, the group class bits of the mode being
+// then its mask. A folder made in a shared folder has that folder's default
+// ACL already: the system gives it at its making.
+int CopyAccessAcl(int fd, int from, bool groupGiven, bool file, bool& extended) {
+    const Acl access(acl_get_fd(from));
     if (!access) {
         return Unsupported(errno) ? 0 : errno;
     }
@@ -83,26 +84,37 @@ int CopyAccessAcl(int fd, int folder, bool groupGiven, bool file, bool& extended
     return acl_set_fd(fd, access.get()) == 0 ? 0 : errno;
 }
 
-}  // namespace
-
-int ShareLikeFolder(int fd, int folder, bool file) {
+// Gives `fd` the group, access ACL and the mode bits `bits` of `like`
+// (ShareLikeFolder, ShareLikeFile); `file`: made from a folder's, without
+// execute.
+int ShareLike(int fd, int like, mode_t bits, bool file) {
     struct stat shared {};
     struct stat made {};
-    if (::fstat(folder, &shared) != 0 || ::fstat(fd, &made) != 0) {
+    if (::fstat(like, &shared) != 0 || ::fstat(fd, &made) != 0) {
         return errno;
     }
     // In this order: a change of mode or ACL by a user outside the file's
     // group clears setgid, and the mode set last also sets the ACL's mask.
     const bool groupGiven = made.st_gid == shared.st_gid || ::fchown(fd, -1, shared.st_gid) == 0;
     bool extended = false;
-    if (const int error = CopyAccessAcl(fd, folder, groupGiven, file, extended); error != 0) {
+    if (const int error = CopyAccessAcl(fd, like, groupGiven, file, extended); error != 0) {
         return error;
     }
-    mode_t wanted = shared.st_mode & (file ? kFileBits : kFolderBits);
+    mode_t wanted = shared.st_mode & bits;
     if (!groupGiven && !extended) {
         wanted = (wanted & ~S_IRWXG) | ((wanted & S_IRWXO) << 3);
     }
     return ::fchmod(fd, wanted) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int ShareLikeFolder(int fd, int folder, bool file) {
+    return ShareLike(fd, folder, file ? kFileBits : kFolderBits, file);
+}
+
+int ShareLikeFile(int fd, int like) {
+    return ShareLike(fd, like, kFolderBits, /*file=*/false);
 }
 
 int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, int flags,

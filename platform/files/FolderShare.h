@@ -19,6 +19,11 @@ namespace wexal::files {
 // step that failed.
 int ShareLikeFolder(int fd, int folder, bool file);
 
+// The same for a file made to replace the file open as `like`: its group
+// where this user may give it, its access ACL and its mode bits, so that it
+// lets in whom that file did.
+int ShareLikeFile(int fd, int like);
+
 // Opens the regular file `name` of `folder` with `flags` (as
 // SharedFolder::OpenFile, without O_CREAT). Where nothing has the name, the
 // file is first made under a temporary name beginning "." + `name` + "-",

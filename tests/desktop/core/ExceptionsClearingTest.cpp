@@ -2,6 +2,8 @@
 // append to it.
 #include <gtest/gtest.h>
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +49,36 @@ TEST_F(ExceptionsClearingTest, RemovesExactlyThePrintedLinesIntoANewFile) {
     ClearPrintedExceptions(File(), printed);
     EXPECT_EQ(ReadFile(File()), "kept out by the filter\r\nappended\r\n");
     EXPECT_NE(Inode(File()), before);
+}
+
+// The billing folder may be shared by a group or an ACL: the new file lets
+// in whom the cleared one did (its group where this user may give it, its
+// ACL and its mode), or the clerks' syncs could no longer capture into it.
+TEST_F(ExceptionsClearingTest, TheNewFileLetsInWhomTheClearedOneDid) {
+    const auto aclText = [this] {
+        const acl_t acl = ::acl_get_file(File().c_str(), ACL_TYPE_ACCESS);
+        char* text =
+            acl != nullptr ? ::acl_to_any_text(acl, nullptr, ',', TEXT_NUMERIC_IDS) : nullptr;
+        const std::string result = text != nullptr ? text : "no ACL";
+        ::acl_free(text);
+        ::acl_free(acl);
+        return result;
+    };
+    WriteFile(File(), "printed\r\nkept\r\n");
+    const acl_t shared = ::acl_from_text("u::rw-,u:47112:rw-,g::r--,m::rw-,o::---");
+    ASSERT_EQ(::acl_set_file(File().c_str(), ACL_TYPE_ACCESS, shared), 0);
+    ::acl_free(shared);
+    // Only root may give the file a group he is no member of.
+    const gid_t group = ::geteuid() == 0 ? 47110 : ::getegid();
+    ASSERT_EQ(::chown(File().c_str(), -1, group), 0);
+    const std::string before = aclText();
+
+    ClearPrintedExceptions(File(), {{0, "printed\r\n"}});
+    EXPECT_EQ(ReadFile(File()), "kept\r\n");
+    EXPECT_EQ(aclText(), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(File().c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, group);
 }
 
 TEST_F(ExceptionsClearingTest, AnEmptiedFileIsDeletedAndNothingPrintedChangesNothing) {
