@@ -23,6 +23,10 @@ using Acl = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
 
 constexpr mode_t kFolderBits = 07777;
 constexpr mode_t kFileBits = 0666;
+// A replaced file keeps its permissions but never set-user-ID or set-group-ID:
+// another user of the folder may have put his own file, so marked, under
+// its name.
+constexpr mode_t kReplacedFileBits = 0777;
 
 bool Unsupported(int error) {
     return error == ENOTSUP || error == ENOSYS;
@@ -114,7 +118,7 @@ int ShareLikeFolder(int fd, int folder, bool file) {
 }
 
 int ShareLikeFile(int fd, int like) {
-    return ShareLike(fd, like, kFolderBits, /*file=*/false);
+    return ShareLike(fd, like, kReplacedFileBits, /*file=*/false);
 }
 
 int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, int flags,

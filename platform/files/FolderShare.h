@@ -20,8 +20,9 @@ namespace wexal::files {
 int ShareLikeFolder(int fd, int folder, bool file);
 
 // The same for a file made to replace the file open as `like`: its group
-// where this user may give it, its access ACL and its mode bits, so that it
-// lets in whom that file did.
+// where this user may give it, its access ACL and its permissions (without
+// set-user-ID, set-group-ID and sticky bits), so that it lets in whom that
+// file did.
 int ShareLikeFile(int fd, int like);
 
 // Opens the regular file `name` of `folder` with `flags` (as

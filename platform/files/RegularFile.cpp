@@ -39,11 +39,7 @@ int OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode, i
     return fd;
 }
 
-bool ReadRegularFile(const std::filesystem::path& path, std::string& bytes, int& error) {
-    const int fd = OpenRegularFile(path, error);
-    if (fd < 0) {
-        return false;
-    }
+bool ReadWholeFile(int fd, std::string& bytes, int& error) {
     bytes.clear();
     char chunk[64 * 1024];
     for (;;) {
@@ -51,15 +47,22 @@ bool ReadRegularFile(const std::filesystem::path& path, std::string& bytes, int&
         if (got > 0) {
             bytes.append(chunk, static_cast<std::size_t>(got));
         } else if (got == 0) {
-            break;
+            return true;
         } else if (errno != EINTR) {
             error = errno;
-            ::close(fd);
             return false;
         }
     }
+}
+
+bool ReadRegularFile(const std::filesystem::path& path, std::string& bytes, int& error) {
+    const int fd = OpenRegularFile(path, error);
+    if (fd < 0) {
+        return false;
+    }
+    const bool read = ReadWholeFile(fd, bytes, error);
     ::close(fd);
-    return true;
+    return read;
 }
 
 namespace {

@@ -24,6 +24,10 @@ int OpenRegularFile(const std::filesystem::path& path, int& error);
 // gives ENXIO.
 int OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode, int& error);
 
+// The rest of the file open as `fd`; false with the errno in `error` when
+// a read fails.
+bool ReadWholeFile(int fd, std::string& bytes, int& error);
+
 // The whole of the regular file at `path`, opened as above; false with the
 // reason in `error` when it cannot be opened or read.
 bool ReadRegularFile(const std::filesystem::path& path, std::string& bytes, int& error);

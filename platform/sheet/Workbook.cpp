@@ -1,6 +1,8 @@
 #include "platform/sheet/Workbook.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -20,9 +22,10 @@ namespace {
 // container of encrypted ones.
 constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
-// A FIFO would hold the sync or the dialog until some writer came, and a
-// device such as /dev/zero would be read until memory ran out.
-std::string ReadWholeFile(const std::filesystem::path& path) {
+// The file the office chose in a dialog, links followed. A FIFO would hold
+// the dialog until some writer came, and a device such as /dev/zero would be
+// read until memory ran out.
+std::string ReadChosenFile(const std::filesystem::path& path) {
     std::string bytes;
     int error = 0;
     if (!files::ReadRegularFile(path, bytes, error)) {
@@ -31,11 +34,11 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-// What `open` makes of the file's bytes; every failure names the file.
-template <typename Open>
-auto OpenFile(const std::filesystem::path& path, Open open) {
+// What `open` makes of the bytes `read` gives; every failure names the file.
+template <typename Read, typename Open>
+auto OpenFile(const std::filesystem::path& path, Read read, Open open) {
     try {
-        std::string bytes = ReadWholeFile(path);
+        std::string bytes = read();
         if (std::string_view(bytes).starts_with(kCompoundFileSignature)) {
             throw SheetError(kErrorCannotOpen,
                              "it is an old binary workbook (.xls) or an encrypted one; only "
@@ -75,22 +78,53 @@ void WorksheetCollection::Add(std::string name, std::string partName) {
         std::make_unique<Worksheet>(*workbook_, std::move(name), std::move(partName)));
 }
 
-Workbook::Workbook(std::filesystem::path path) : path_(std::move(path)), worksheets_(*this) {
-    OpenFile(path_, [this](std::string bytes) { Load(std::move(bytes)); });
+Workbook::Workbook(std::filesystem::path path)
+    : path_(std::move(path)),
+      folder_(files::SharedFolder::Holding(path_.string(), name_)),
+      worksheets_(*this) {
+    // The billing folder may be shared: the workbook is reached in it,
+    // never through a link another user put under its name, and stays open
+    // so that the saved file lets in whom it did.
+    const auto read = [this] {
+        int error = 0;
+        file_ = folder_.OpenFile(name_, O_RDONLY, 0, error);
+        std::string bytes;
+        if (file_ < 0 || !files::ReadWholeFile(file_, bytes, error)) {
+            throw SheetError(kErrorCannotOpen, files::ErrorText(error));
+        }
+        return bytes;
+    };
+    try {
+        OpenFile(path_, read, [this](std::string bytes) { Load(std::move(bytes)); });
+    } catch (...) {
+        CloseFile();
+        throw;
+    }
 }
 
 std::vector<std::string> Workbook::WorksheetNames(const std::filesystem::path& path) {
-    return OpenFile(path, [](std::string bytes) {
-        const std::unique_ptr<ZipPackage> package = PackageOf(std::move(bytes));
-        std::vector<std::string> names;
-        for (SheetEntry& sheet : ListWorksheets(*package, FindWorkbookParts(*package))) {
-            names.push_back(std::move(sheet.name));
-        }
-        return names;
-    });
+    return OpenFile(
+        path, [&path] { return ReadChosenFile(path); },
+        [](std::string bytes) {
+            const std::unique_ptr<ZipPackage> package = PackageOf(std::move(bytes));
+            std::vector<std::string> names;
+            for (SheetEntry& sheet : ListWorksheets(*package, FindWorkbookParts(*package))) {
+                names.push_back(std::move(sheet.name));
+            }
+            return names;
+        });
 }
 
-Workbook::~Workbook() = default;
+Workbook::~Workbook() {
+    CloseFile();
+}
+
+void Workbook::CloseFile() {
+    if (file_ >= 0) {
+        ::close(file_);
+        file_ = -1;
+    }
+}
 
 void Workbook::Load(std::string bytes) {
     package_ = PackageOf(std::move(bytes));
@@ -162,7 +196,7 @@ void Workbook::Save() {
 
     std::string bytes = package_->Rewrite(replacements, removals);
     try {
-        files::ReplaceFileAtomically(path_, bytes);
+        files::ReplaceFileInFolder(folder_, name_, bytes, file_);
     } catch (const std::system_error& failure) {
         throw SheetError(kErrorCannotSave, failure.what());
     }
@@ -181,6 +215,7 @@ void Workbook::Close() {
         sheet->Unload();
     }
     package_.reset();
+    CloseFile();
 }
 
 }  // namespace wexal::sheet

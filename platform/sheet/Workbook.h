@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/SharedFolder.h"
 #include "platform/sheet/DateStyles.h"
 #include "platform/sheet/SharedStrings.h"
 #include "platform/sheet/Worksheet.h"
@@ -36,12 +37,14 @@ class WorksheetCollection {
 
 class Workbook {
   public:
-    // Throws SheetError (kErrorCannotOpen) with a description that names the
-    // file and what is wrong with it.
+    // Reaches the file in its folder, never through a symbolic link at its
+    // name (refused as anything but a regular file is). Throws SheetError
+    // (kErrorCannotOpen) with a description that names the file and what is
+    // wrong with it.
     explicit Workbook(std::filesystem::path path);
     // The names of the worksheets, in the workbook's order, from the parts
-    // that name them only: no sheet and no shared string is read. Throws as
-    // the constructor does.
+    // that name them only: no sheet and no shared string is read. For the
+    // file the office chose, links followed. Throws as the constructor does.
     static std::vector<std::string> WorksheetNames(const std::filesystem::path& path);
     ~Workbook();
     Workbook(const Workbook&) = delete;
@@ -52,6 +55,8 @@ class Workbook {
     // Writes the cells put since the last save into the file and keeps every
     // other part as it was; a formula overwritten makes the calculation chain
     // stale, so it is left out. Nothing is written when no cell was put.
+    // The new file takes the name itself (never what a link put there
+    // names) and lets in whom the file opened did (group, ACL, permissions).
     // Throws SheetError (kErrorCannotSave); the file is then unchanged.
     void Save();
     // Forgets what was not saved; the workbook can no longer be used.
@@ -65,9 +70,13 @@ class Workbook {
   private:
     void Load(std::string bytes);
     void CheckOpen() const;
+    void CloseFile();
     std::string ReadPart(const std::string& partName) const;
 
     std::filesystem::path path_;
+    std::string name_;
+    files::SharedFolder folder_;
+    int file_ = -1;
     std::unique_ptr<ZipPackage> package_;
     std::string workbookPart_;
     SharedStrings sharedStrings_;

@@ -71,6 +71,9 @@ TEST_F(ExceptionsClearingTest, TheNewFileLetsInWhomTheClearedOneDid) {
     // Only root may give the file a group he is no member of.
     const gid_t group = ::geteuid() == 0 ? 47110 : ::getegid();
     ASSERT_EQ(::chown(File().c_str(), -1, group), 0);
+    // A member may have put his own set-user-ID file under the name: the new
+    // file, the clearer's own, never takes such a bit.
+    ASSERT_EQ(::chmod(File().c_str(), 06660), 0);
     const std::string before = aclText();
 
     ClearPrintedExceptions(File(), {{0, "printed\r\n"}});
@@ -79,6 +82,7 @@ TEST_F(ExceptionsClearingTest, TheNewFileLetsInWhomTheClearedOneDid) {
     struct stat info {};
     ASSERT_EQ(::stat(File().c_str(), &info), 0);
     EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
 }
 
 TEST_F(ExceptionsClearingTest, AnEmptiedFileIsDeletedAndNothingPrintedChangesNothing) {

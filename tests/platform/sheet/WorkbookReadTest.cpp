@@ -195,8 +195,10 @@ TEST_F(WorkbookReadTest, FilesThatAreNoXlsxWorkbookFailWithAClearDescription) {
             continue;
         }
         const Watchdog watchdog(std::string("opening a workbook that is a ") + kind.kind);
-        EXPECT_EQ(openFailure(odd),
-                  "Cannot open the workbook " + odd.string() + ": not a regular file");
+        const std::string failure = openFailure(odd);
+        EXPECT_TRUE(failure.starts_with("Cannot open the workbook " + odd.string() + ": ") &&
+                    failure.ends_with("not a regular file"))
+            << failure;
     }
 }
 

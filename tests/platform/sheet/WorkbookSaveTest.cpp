@@ -188,6 +188,44 @@ TEST_F(WorkbookSaveTest, SaveReplacesTheFileWholeAndKeepsItsPermissions) {
               1);
 }
 
+// Another user of a shared billing folder puts a link under the workbook's
+// name, before the open or while the upload holds the workbook: the file it
+// names, outside the folder, is neither read nor replaced.
+TEST_F(WorkbookSaveTest, ALinkAtTheWorkbooksNameIsNeverReachedThrough) {
+    MakeWorkbook(Book(), "ws['A1'] = 1");
+    const std::string book = ReadFile(Book());
+    const std::filesystem::path elsewhere = Folder() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    for (const bool beforeTheOpen : {true, false}) {
+        SCOPED_TRACE(beforeTheOpen ? "before the open" : "before the save");
+        const std::filesystem::path outside = elsewhere / "private.xlsx";
+        WriteFile(outside, book);
+        WriteFile(Book(), book);
+        const auto plantLink = [&] {
+            std::filesystem::remove(Book());
+            std::filesystem::create_symlink(outside, Book());
+        };
+        if (beforeTheOpen) {
+            plantLink();
+        }
+        try {
+            sheet::Application application;
+            sheet::Workbook& workbook = application.Workbooks().Open(Book());
+            workbook.Worksheets().Item("Route").Range("A1").SetValue(CellValue::Number(2));
+            plantLink();
+            workbook.Save();
+            EXPECT_FALSE(beforeTheOpen) << "a link was opened";
+            EXPECT_EQ(ReadCells(Book(), "Route", {"A1"}), Lines{"2"});
+        } catch (const SheetError& error) {
+            EXPECT_TRUE(beforeTheOpen) << error.Description();
+            EXPECT_NE(error.Description().find("a symbolic link"), std::string::npos)
+                << error.Description();
+        }
+        EXPECT_TRUE(ReadFile(outside) == book) << "the file the link names was written";
+        std::filesystem::remove(Book());
+    }
+}
+
 TEST_F(WorkbookSaveTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     SmallDisk disk("256k");
     if (!disk.Mounted()) {
