@@ -1,6 +1,8 @@
 #include "desktop/core/ReadingsRoll.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,11 +18,40 @@ namespace {
 // What the roll finds at the readings path.
 enum class Found { kRollable, kNothingToRoll, kLink, kFailed };
 
+// What has the readings file's name, held without being opened for reading,
+// so that no other file can take its inode number while it is held.
+class HeldFile {
+  public:
+    HeldFile() = default;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() { Let(); }
+
+    // 0 with `info` filled, or the errno.
+    int Hold(const files::SharedFolder& folder, const std::string& name, struct stat& info) {
+        Let();
+        if (!folder.IsOpen()) {
+            return folder.Error();
+        }
+        fd_ = ::openat(folder.Descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? 0 : errno;
+    }
+
+  private:
+    void Let() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    int fd_ = -1;
+};
+
 // Looked at in the folder, never through a link: the folder may be shared,
 // and a link there names a file the readings path does not.
-Found Inspect(const files::SharedFolder& folder, const std::string& name, int& error) {
-    struct stat info {};
-    error = folder.Look(name, info);
+Found Inspect(const files::SharedFolder& folder, const std::string& name, HeldFile& held,
+              struct stat& info, int& error) {
+    error = held.Hold(folder, name, info);
     if (error != 0) {
         return error == ENOENT || error == ENOTDIR ? Found::kNothingToRoll : Found::kFailed;
     }
@@ -56,13 +87,42 @@ Outcome NotRolled(Found found, int error) {
     }
 }
 
+// Moves the file looked at (`held`) to `rolled`. Another user of a shared
+// folder may put a link, a folder or a FIFO under its name between the look
+// and the move: what the move took is then put back, and nothing is rolled.
+Outcome MoveHeldFile(const files::SharedFolder& folder, const std::string& name,
+                     const struct stat& held, const std::string& rolled) {
+    std::string rolledName;
+    const files::SharedFolder rollFolder = files::SharedFolder::Holding(rolled, rolledName);
+    const int error = rollFolder.IsOpen()
+                          ? files::MoveWithoutReplacing(folder, name, rollFolder, rolledName)
+                          : rollFolder.Error();
+    if (error != 0) {
+        return NotRolled(Found::kFailed, error);
+    }
+    struct stat moved {};
+    if (const int lookError = rollFolder.Look(rolledName, moved); lookError != 0) {
+        return NotRolled(Found::kFailed, lookError);
+    }
+    if (moved.st_dev == held.st_dev && moved.st_ino == held.st_ino) {
+        return {std::string(kReadingsMovedTo) + rolled, true};
+    }
+    if (const int back = files::MoveWithoutReplacing(rollFolder, rolledName, folder, name);
+        back != 0) {
+        return NotRolled(Found::kFailed, back);
+    }
+    return NotRolled(S_ISLNK(moved.st_mode) ? Found::kLink : Found::kNothingToRoll, 0);
+}
+
 Outcome Roll(const std::string& readingsFile, const std::string& rolled) {
     std::string name;
     const files::SharedFolder folder = files::SharedFolder::Holding(readingsFile, name);
     // Looked at first without the lock, so that a missing file (or folder)
     // leaves no lock file behind.
     int error = 0;
-    Found found = Inspect(folder, name, error);
+    HeldFile held;
+    struct stat info {};
+    Found found = Inspect(folder, name, held, info, error);
     if (found != Found::kRollable) {
         return NotRolled(found, error);
     }
@@ -72,7 +132,7 @@ Outcome Roll(const std::string& readingsFile, const std::string& rolled) {
     }
     // Under the lock no HotSync writes the file; it may have moved or
     // changed while we waited.
-    found = Inspect(folder, name, error);
+    found = Inspect(folder, name, held, info, error);
     if (found != Found::kRollable) {
         return NotRolled(found, error);
     }
@@ -82,14 +142,7 @@ Outcome Roll(const std::string& readingsFile, const std::string& rolled) {
     if (UploadUnfinished(folder, name)) {
         return {std::string(kUnfinishedUpload)};
     }
-    std::string rolledName;
-    const files::SharedFolder rollFolder = files::SharedFolder::Holding(rolled, rolledName);
-    error = rollFolder.IsOpen() ? files::MoveWithoutReplacing(folder, name, rollFolder, rolledName)
-                                : rollFolder.Error();
-    if (error != 0) {
-        return NotRolled(Found::kFailed, error);
-    }
-    return {std::string(kReadingsMovedTo) + rolled, true};
+    return MoveHeldFile(folder, name, info, rolled);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ std::string RolledFileName(std::string_view rollFolder, const LocalDateTime& whe
 // looks at the file and moves it (waiting while a HotSync writes it), and
 // leaves a file alone whose upload journal says that a HotSync stopped half
 // way. The file is reached in its folder, never through a link in the path's
-// last component. Answers with exactly one message box (OK, the program's
+// last component, and only the file looked at is rolled: what another user
+// puts under its name before the move is put back. Answers with exactly one message box (OK, the program's
 // title): the rolled name, "No reading file to roll" for a missing, empty or
 // non-regular file, kReadingsFileIsALink, the journal refusal, or the
 // system's description of any other failure, after which the readings file

@@ -17,6 +17,7 @@
 #include "desktop/core/ReadingsRoll.h"
 #include "platform/billingfile/BillingFileLock.h"
 #include "platform/files/MoveWithoutReplacing.h"
+#include "tests/conduit/OpenFaults.h"
 #include "tests/desktop/core/FixedClock.h"
 #include "tests/desktop/windows/ScriptedMessages.h"
 #include "tests/support/TempDir.h"
@@ -223,6 +224,45 @@ TEST_F(ReadingsRollTest, WaitsForWhoeverHoldsTheBillingFileLock) {
     EXPECT_EQ(ReadFile(Rolled()), kLines + "third reading\r\n");
     // The lock file stays for the next writer.
     EXPECT_TRUE(fs::exists(Readings().string() + ".lock"));
+}
+
+// The billing folder may be shared: a member swaps the readings file, once
+// the roll has looked at it under the lock, for a link to another user's
+// file, a folder of his or a FIFO. What reaches the roll folder must be the
+// file looked at; anything else stays where it was, refused.
+TEST_F(ReadingsRollTest, WhatIsSwappedInAfterTheLookIsNotRolled) {
+    WriteFile(dir_ / "roots.txt", kLines);
+    struct Swap {
+        const char* what;
+        void (*put)(const fs::path& readings);
+        std::string_view message;
+    };
+    const Swap swaps[] = {
+        {"link to another user's file",
+         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "roots.txt", p); },
+         desktop::kReadingsFileIsALink},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, desktop::kNoReadingFile},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         desktop::kNoReadingFile},
+    };
+    for (const Swap& swap : swaps) {
+        SCOPED_TRACE(swap.what);
+        fs::remove_all(Readings());
+        WriteFile(Readings(), kLines);
+        // The roll folder is opened after the look and before the move.
+        const BeforeOpening swapped(Rolls().string(), 1, [&] {
+            fs::remove(Readings());
+            swap.put(Readings());
+        });
+        bool moved = true;
+        EXPECT_EQ(Roll(Readings(), Rolls(), &moved), Texts{std::string(swap.message)});
+        EXPECT_TRUE(swapped.Ran());
+        EXPECT_FALSE(moved);
+        EXPECT_TRUE(fs::is_empty(Rolls())) << "what was swapped in was rolled";
+        EXPECT_TRUE(fs::exists(fs::symlink_status(Readings())));
+        fs::remove_all(Rolls());
+        fs::create_directory(Rolls());
+    }
 }
 
 TEST(MoveWithoutReplacingTest, BothWaysOfMovingRefuseTheSameThings) {
