@@ -1,6 +1,5 @@
 #include "desktop/core/ReadingsRoll.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,11 +29,9 @@ class HeldFile {
     // 0 with `info` filled, or the errno.
     int Hold(const files::SharedFolder& folder, const std::string& name, struct stat& info) {
         Let();
-        if (!folder.IsOpen()) {
-            return folder.Error();
-        }
-        fd_ = ::openat(folder.Descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? 0 : errno;
+        int error = 0;
+        fd_ = folder.Pin(name, info, error);
+        return error;
     }
 
   private:

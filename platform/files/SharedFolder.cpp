@@ -122,16 +122,30 @@ int SharedFolder::Look(const std::string& name, struct stat& info) const {
     return ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
+int SharedFolder::Pin(const std::string& name, struct stat& info, int& error) const {
+    if (fd_ < 0) {
+        error = error_;
+        return -1;
+    }
+    const int fd = ::openat(fd_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && ::fstat(fd, &info) != 0) {
+        error = errno;
+        ::close(fd);
+        return -1;
+    }
+    error = fd >= 0 ? 0 : errno;
+    return fd;
+}
+
 int SharedFolder::OpenFile(const std::string& name, int flags, mode_t mode, int& error) const {
     if (fd_ < 0) {
         error = error_;
         return -1;
     }
     for (int tries = 0; tries < kCreateTries; ++tries) {
-        // O_PATH opens nothing: a FIFO does not wait and a device's driver is
-        // not called, while the descriptor pins what has the name.
-        const int pathFd = ::openat(fd_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (pathFd < 0 && errno == ENOENT && (flags & O_CREAT) != 0) {
+        struct stat checked {};
+        const int pathFd = Pin(name, checked, error);
+        if (pathFd < 0 && error == ENOENT && (flags & O_CREAT) != 0) {
             // Exclusive: a name taken meanwhile (a link, say) is looked at
             // again rather than followed.
             const int fd =
@@ -144,15 +158,12 @@ int SharedFolder::OpenFile(const std::string& name, int flags, mode_t mode, int&
             continue;
         }
         if (pathFd < 0) {
-            error = errno;
             return -1;
         }
-        struct stat checked {};
         const bool writing = (flags & O_ACCMODE) != O_RDONLY || (flags & O_TRUNC) != 0;
-        error = ::fstat(pathFd, &checked) != 0 ? errno
-                : (flags & O_EXCL) != 0        ? EEXIST
-                : writing                      ? InTheWayOfWriting(checked)
-                                               : InTheWay(checked);
+        error = (flags & O_EXCL) != 0 ? EEXIST
+                : writing             ? InTheWayOfWriting(checked)
+                                      : InTheWay(checked);
         if (error != 0) {
             ::close(pathFd);
             return -1;

@@ -75,6 +75,13 @@ class SharedFolder {
     // folder that could not be opened answers with Error().
     int Look(const std::string& name, struct stat& info) const;
 
+    // Pins what has `name` (a link itself rather than what it names) with a
+    // descriptor that opens nothing (O_PATH): no FIFO waits, no device is
+    // opened, and its inode number stays its own while the descriptor is
+    // held. The descriptor (closed on exec) with `info` filled, or -1 with
+    // the errno in `error`.
+    int Pin(const std::string& name, struct stat& info, int& error) const;
+
     // Opens the regular file `name` with open(2) `flags` (O_RDONLY,
     // O_WRONLY, O_RDWR, O_APPEND, O_TRUNC). With O_CREAT a missing file is
     // created, exclusively, with `mode` (and the umask); with O_EXCL too,
