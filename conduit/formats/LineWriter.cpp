@@ -18,11 +18,13 @@ bool LineWriter::Open(const std::string& path) {
     opened_ = false;  // a failed Open must not let the file before it be cut
     // Lines sent to a device or a FIFO would be gone, or wait for a reader;
     // through a link they would go to a file the path does not name. A new
-    // file is made for every user of the folder, as the folder lets them in.
+    // file is made for every user of the folder, as the folder lets them in,
+    // under the file's lock that every writer holds.
     std::string name;
     wexal::files::SharedFolder folder = wexal::files::SharedFolder::Holding(path, name);
     int error = 0;
-    const int fd = wexal::files::OpenOrMakeLikeFolder(folder, name, O_WRONLY | O_APPEND, error);
+    const int fd = wexal::files::OpenOrMakeLikeFolder(folder, name, O_WRONLY | O_APPEND,
+                                                      wexal::files::Onto::LockedName, error);
     if (fd < 0) {
         return false;
     }

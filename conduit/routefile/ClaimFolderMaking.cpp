@@ -32,6 +32,14 @@ int ShareLock(const SharedFolder& routes, int fd) {
     return error;
 }
 
+// Makes the lock exclusively under its name, shared through its descriptor:
+// 0 or the errno (EEXIST: another sync made it first).
+int MakeLockUnderItsName(const SharedFolder& routes, const SharedFolder& claims) {
+    int error = 0;
+    const int fd = claims.OpenFile(kLock, O_RDONLY | O_CREAT | O_EXCL, 0600, error);
+    return fd < 0 ? error : ShareLock(routes, fd);
+}
+
 }  // namespace
 
 int MakeClaimFolder(const SharedFolder& routes, const std::string& name, std::string& reason) {
@@ -56,9 +64,8 @@ int MakeClaimFolder(const SharedFolder& routes, const std::string& name, std::st
         error = made.Flush();
     }
     if (error == 0) {
-        error = wexal::files::MoveBetweenOwnNames(routes, temporary, routes, name);
-        // A plain rename onto another sync's claim folder, never empty.
-        error = error == ENOTEMPTY ? EEXIST : error;
+        error =
+            wexal::files::Move(routes, temporary, routes, name, wexal::files::Onto::UnlockedName);
     }
     if (error == 0) {
         routes.Flush();
@@ -82,14 +89,20 @@ int MakeClaimLock(const SharedFolder& routes, const SharedFolder& claims, std::s
         return error;
     }
     error = ShareLock(routes, fd);
-    if (error == 0) {
-        error = wexal::files::MoveWithoutReplacing(claims, temporary, claims, kLock);
+    const int moved = error != 0 ? error
+                                 : wexal::files::Move(claims, temporary, claims, kLock,
+                                                      wexal::files::Onto::UnlockedName);
+    if (moved != 0) {
+        claims.Remove(temporary);
     }
+    // Neither a rename without replacing nor a link: a plain rename could
+    // replace a lock that another sync made and locks meanwhile.
+    error = error == 0 && wexal::files::NoHardLinks(moved) ? MakeLockUnderItsName(routes, claims)
+                                                           : moved;
     if (error == 0) {
         claims.Flush();
         return 0;
     }
-    claims.Remove(temporary);
     if (error == EEXIST) {
         return 0;
     }

@@ -3,7 +3,9 @@
 // (".wexal-XXXXXX" beside the route file, "claims.lock-XXXXXX" in the claim
 // folder), shared like the route folder (platform/files/FolderShare.h) through its
 // descriptor, flushed, and moved into place by a rename that never replaces.
-// Another sync's made first is used instead of ours, which is removed. A
+// Another sync's made first is used instead of ours, which is removed. Where
+// the file system can neither rename without replacing nor link, the lock is
+// made exclusively under its name and shared through its descriptor. A
 // temporary that a killed sync left is harmless litter: a private empty
 // folder that no scan takes for a route file, or a lock file no one locks.
 #pragma once

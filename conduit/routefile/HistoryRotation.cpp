@@ -61,12 +61,11 @@ class History {
         return inTheWay;
     }
 
-    // History names are the conduit's own: a move may fall back on a checked
-    // rename where the file system has neither a rename that refuses to
-    // replace nor hard links.
+    // History names are the conduit's own, moved only by the sync that holds
+    // a downloaded file's turn.
     bool MoveUp(int generation, int to) const {
-        const int error =
-            wexal::files::MoveBetweenOwnNames(routes_, Name(generation), routes_, Name(to));
+        const int error = wexal::files::Move(routes_, Name(generation), routes_, Name(to),
+                                             wexal::files::Onto::LockedName);
         if (error != 0) {
             LogFailure(
                 "Wexal - Unable to move used route file " + Path(generation) + " to " + Path(to),
@@ -148,8 +147,8 @@ std::int32_t RotateIntoHistory(const SharedFolder& routes, std::string_view pref
             return -1;
         }
     }
-    if (const int error =
-            wexal::files::MoveBetweenOwnNames(fromFolder, file, routes, history.Name(1));
+    if (const int error = wexal::files::Move(fromFolder, file, routes, history.Name(1),
+                                             wexal::files::Onto::LockedName);
         error != 0) {
         LogFailure("Wexal - Unable to move route file " + moved + " to " + history.Path(1), error);
         return -1;

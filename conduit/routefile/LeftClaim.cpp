@@ -12,6 +12,7 @@
 
 namespace {
 
+using wexal::files::Onto;
 using wexal::files::SharedFolder;
 
 // Renames the left file to the first free incomplete name and back: 0, or
@@ -22,12 +23,12 @@ int TryClaimFolder(const RouteFolders& folders, std::string& refusal) {
     for (int number = 1; number <= kSetAsideNames; ++number) {
         const std::string aside =
             folders.Claimed(kIncomplete) + (number == 1 ? std::string() : std::to_string(number));
-        int error = wexal::files::MoveBetweenOwnNames(claims, left, claims, aside);
+        int error = wexal::files::Move(claims, left, claims, aside, Onto::LockedName);
         if (error == EEXIST) {
             continue;
         }
         if (error == 0) {
-            error = wexal::files::MoveBetweenOwnNames(claims, aside, claims, left);
+            error = wexal::files::Move(claims, aside, claims, left, Onto::LockedName);
             if (error != 0) {
                 refusal = "set aside as " + claims.Name(aside) + ": " +
                           WhyNotMoved(claims, claims, left, error);
@@ -49,8 +50,18 @@ LeftClaim MoveOnLeftClaim(RouteFolders& folders, std::string& refusal) {
     if (TakeClaimTurn(folders, turn, refusal) != 0) {
         return LeftClaim::Stuck;
     }
-    const int error = wexal::files::MoveWithoutReplacing(
-        folders.Claims(), folders.Claimed(kDownloading), folders.Routes(), folders.RouteName());
+    // A give-back by a link and an unlink that stopped in between: the
+    // route file's name is the file's again.
+    const std::string left = folders.Claimed(kDownloading);
+    if (wexal::files::DropNameOfStoppedMove(folders.Claims(), left, folders.Routes(),
+                                            folders.RouteName())) {
+        return LeftClaim::GivenBack;
+    }
+    // Where the file system can neither rename without replacing nor link,
+    // the route file's name answers as taken: the left file is tried in the
+    // claim folder and downloaded from its claimed name.
+    const int error = wexal::files::Move(folders.Claims(), left, folders.Routes(),
+                                         folders.RouteName(), Onto::SharedName);
     if (error == 0) {
         return LeftClaim::GivenBack;
     }

@@ -16,7 +16,10 @@ enum class LeftClaim {
 };
 
 // Under the claim turn: gives the left file back under the route file's
-// name, never replacing a file there. Where a newer route file has the name,
+// name, never replacing a file there (a give-back that stopped between its
+// link and its unlink is finished: the route file's name is the file's).
+// Where a newer route file has the name, or the file system can neither
+// rename without replacing nor link,
 // tries the claim folder by renaming the left file to its first free
 // incomplete name and straight back (a kill in between leaves it set aside
 // as incomplete, which ClaimNames.h describes), and the route folder by

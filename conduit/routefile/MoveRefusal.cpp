@@ -1,5 +1,7 @@
 #include "conduit/routefile/MoveRefusal.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "conduit/routefile/ClaimNames.h"
@@ -23,6 +25,11 @@ std::string WhyNotMoved(const SharedFolder& fromFolder, const SharedFolder& toFo
             if (const int refusal = MayMakeNameIn(*folder); refusal != 0) {
                 return folder->Path() + ": " + wexal::files::ErrorText(refusal);
             }
+        }
+        // Both take new names: a sticky folder keeps another user's file.
+        if (struct stat info{};
+            ::fstat(fromFolder.Descriptor(), &info) == 0 && (info.st_mode & S_ISVTX) != 0) {
+            return fromFolder.Path() + ": " + wexal::files::ErrorText(error);
         }
     }
     return toFolder.Name(to) + ": " + wexal::files::ErrorText(error);

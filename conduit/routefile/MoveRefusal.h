@@ -15,8 +15,9 @@ int MayMakeNameIn(const wexal::files::SharedFolder& folder);
 
 // Why a move out of `fromFolder` to `to` of `toFolder` failed with `error`:
 // the first of the two folders (the one moved into first) that refuses a new
-// name when the error is a refusal (EACCES, EPERM, EROFS), else the name
-// moved to; "<path>: <why>".
+// name when the error is a refusal (EACCES, EPERM, EROFS), or `fromFolder`
+// when it is sticky (it keeps another user's file), else the name moved to;
+// "<path>: <why>".
 std::string WhyNotMoved(const wexal::files::SharedFolder& fromFolder,
                         const wexal::files::SharedFolder& toFolder, const std::string& to,
                         int error);

@@ -1,5 +1,7 @@
 #include "conduit/routefile/RouteFileClaim.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "conduit/SyncLogActivity.h"
@@ -27,7 +29,8 @@ std::string SetAside(const RouteFolders& folders, std::string_view suffix, std::
     const std::string downloading = folders.Claimed(kDownloading);
     for (int number = 1; number <= kSetAsideNames; ++number) {
         const std::string name = folders.SetAside(suffix, number);
-        const int error = wexal::files::MoveBetweenOwnNames(claims, downloading, claims, name);
+        const int error =
+            wexal::files::Move(claims, downloading, claims, name, wexal::files::Onto::LockedName);
         if (error == 0) {
             return claims.Name(name);
         }
@@ -39,6 +42,11 @@ std::string SetAside(const RouteFolders& folders, std::string_view suffix, std::
     return {};
 }
 
+bool RouteFileNameTaken(const RouteFolders& folders) {
+    struct stat info {};
+    return folders.Routes().Look(folders.RouteName(), info) != ENOENT;
+}
+
 }  // namespace
 
 int ClaimRouteFile(RouteFolders& folders, std::string& reason) {
@@ -46,9 +54,11 @@ int ClaimRouteFile(RouteFolders& folders, std::string& reason) {
     if (const int error = TakeClaimTurn(folders, turn, reason); error != 0) {
         return error;
     }
+    // Whatever file has the route file's name at the move is the one taken:
+    // a link and an unlink would remove a newer one renamed onto it between.
     const std::string claimed = folders.Claimed(kDownloading);
-    const int error = wexal::files::TakeOffSharedName(folders.Routes(), folders.RouteName(),
-                                                      folders.Claims(), claimed);
+    const int error = wexal::files::Move(folders.Routes(), folders.RouteName(), folders.Claims(),
+                                         claimed, wexal::files::Onto::LockedName);
     reason = WhyNotMoved(folders.Routes(), folders.Claims(), claimed, error);
     return error;
 }
@@ -65,21 +75,30 @@ bool GiveBackRouteFile(RouteFolders& folders, const TurnLock& held, bool refused
     // The route file's name is the billing system's: this move never
     // replaces a file put there meanwhile.
     if (error == 0) {
-        error = wexal::files::MoveWithoutReplacing(folders.Claims(), folders.Claimed(kDownloading),
-                                                   folders.Routes(), folders.RouteName());
+        error =
+            wexal::files::Move(folders.Claims(), folders.Claimed(kDownloading), folders.Routes(),
+                               folders.RouteName(), wexal::files::Onto::SharedName);
         reason = WhyNotMoved(folders.Claims(), folders.Routes(), folders.RouteName(), error);
     }
     if (error == 0 || error == ENOENT) {
         return error == 0;
     }
-    const std::string why = error == EEXIST ? "a newer route file took its name"
-                                            : "not put back: " + PathToUtf8(reason);
+    // A file system that can neither rename without replacing nor link
+    // answers as if the name were taken: with the name free, the file is not
+    // set aside for a newer one that is not there.
+    const bool taken = error == EEXIST && RouteFileNameTaken(folders);
+    if (error == EEXIST && !taken) {
+        reason = folders.Routes().Name(folders.RouteName()) +
+                 ": the file system can neither rename without replacing nor link";
+    }
+    const std::string why =
+        taken ? "a newer route file took its name" : "not put back: " + PathToUtf8(reason);
     // Still claimed, it would go first at every later sync, ahead of the
     // newer file: a refused file only to be refused again. An incomplete
     // one that no newer file keeps from its name stays claimed, to be
     // downloaded again.
     std::string refusal;
-    if ((error == EEXIST || refused) && turn.Held()) {
+    if ((taken || refused) && turn.Held()) {
         const std::string kept = SetAside(folders, refused ? kRefused : kIncomplete, refusal);
         if (!kept.empty() && refused) {
             LogHandheld("Wexal - Route file refused for its sort order, kept as " +
@@ -130,8 +149,9 @@ std::int32_t MoveDownloadedIntoHistory(RouteFolders& folders, const TurnLock& he
     if (!held.Names(claims, downloaded)) {
         const std::string downloading = folders.Claimed(kDownloading);
         const bool named = held.Names(claims, downloading);
-        const int error =
-            named ? wexal::files::MoveBetweenOwnNames(claims, downloading, claims, downloaded) : 0;
+        const int error = named ? wexal::files::Move(claims, downloading, claims, downloaded,
+                                                     wexal::files::Onto::LockedName)
+                                : 0;
         if (!named || error != 0) {
             LogHandheld("Wexal - Unable to move route file " +
                         PathToUtf8(claims.Name(downloading)) + ": " +

@@ -91,9 +91,11 @@ Outcome MoveHeldFile(const files::SharedFolder& folder, const std::string& name,
                      const struct stat& held, const std::string& rolled) {
     std::string rolledName;
     const files::SharedFolder rollFolder = files::SharedFolder::Holding(rolled, rolledName);
-    const int error = rollFolder.IsOpen()
-                          ? files::MoveWithoutReplacing(folder, name, rollFolder, rolledName)
-                          : rollFolder.Error();
+    // The rolled name is made new, and the readings file's is written only
+    // under the billing-file lock, which the roll holds.
+    const int error = rollFolder.IsOpen() ? files::Move(folder, name, rollFolder, rolledName,
+                                                        files::Onto::LockedName)
+                                          : rollFolder.Error();
     if (error != 0) {
         return NotRolled(Found::kFailed, error);
     }
@@ -104,7 +106,7 @@ Outcome MoveHeldFile(const files::SharedFolder& folder, const std::string& name,
     if (moved.st_dev == held.st_dev && moved.st_ino == held.st_ino) {
         return {std::string(kReadingsMovedTo) + rolled, true};
     }
-    if (const int back = files::MoveWithoutReplacing(rollFolder, rolledName, folder, name);
+    if (const int back = files::Move(rollFolder, rolledName, folder, name, files::Onto::LockedName);
         back != 0) {
         return NotRolled(Found::kFailed, back);
     }

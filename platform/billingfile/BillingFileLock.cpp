@@ -66,7 +66,8 @@ bool BillingFileLock::Acquire(const files::SharedFolder& folder, const std::stri
     // are: never through a link, never opening a FIFO or device; one made
     // here lets in every user of the folder.
     int error = 0;
-    const int fd = create ? files::OpenOrMakeLikeFolder(folder, lockName, O_RDONLY, error)
+    const int fd = create ? files::OpenOrMakeLikeFolder(folder, lockName, O_RDONLY,
+                                                        files::Onto::UnlockedName, error)
                           : folder.OpenFile(lockName, O_RDONLY, 0, error);
     if (fd < 0) {
         error_ = files::ErrorText(error);

@@ -85,7 +85,16 @@ int CopyAccessAcl(int fd, int from, bool groupGiven, bool file, bool& extended) 
     mode_t unused = 0;
     extended = acl_equiv_mode(access.get(), &unused) == 1;
     Adjust(access.get(), groupGiven, file);
-    return acl_set_fd(fd, access.get()) == 0 ? 0 : errno;
+    if (acl_set_fd(fd, access.get()) == 0) {
+        return 0;
+    }
+    // A file system that reads ACLs but stores none (some FUSE mounts): as
+    // where it reads none, the mode alone.
+    if (Unsupported(errno)) {
+        extended = false;
+        return 0;
+    }
+    return errno;
 }
 
 // Gives `fd` the group, access ACL and the mode bits `bits` of `like`
@@ -121,7 +130,27 @@ int ShareLikeFile(int fd, int like) {
     return ShareLike(fd, like, kReplacedFileBits, /*file=*/false);
 }
 
-int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, int flags,
+namespace {
+
+// Makes the file `name` exclusively under its name and shares it through its
+// descriptor before anything is written: where it cannot be moved into place
+// without replacing. A kill before the share leaves it private to this user.
+int MakeUnderItsName(const SharedFolder& folder, const std::string& name, int flags, int& error) {
+    const int fd = folder.OpenFile(name, flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR, error);
+    if (fd < 0) {
+        return -1;
+    }
+    error = ShareLikeFolder(fd, folder.Descriptor(), /*file=*/true);
+    if (error != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, int flags, Onto onto,
                          int& error) {
     // Bounded: a user who removes each file as soon as it is made only
     // makes this open fail.
@@ -145,16 +174,15 @@ int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, in
             folder.Remove(temporary);
             return -1;
         }
-        error = MoveWithoutReplacing(folder, temporary, folder, name);
+        error = Move(folder, temporary, folder, name, onto);
         if (error != 0) {
             folder.Remove(temporary);
-            // A file system that can neither rename without replacing nor
-            // link (some network shares): made under its name, as the
-            // umask gives, exclusively.
-            if (error == EPERM || error == EOPNOTSUPP) {
-                return folder.OpenFile(name, flags | O_CREAT, 0666, error);
-            }
-            if (error != EEXIST) {
+            if (onto == Onto::UnlockedName && NoHardLinks(error)) {
+                const int fd = MakeUnderItsName(folder, name, flags, error);
+                if (fd >= 0 || error != EEXIST) {
+                    return fd;
+                }
+            } else if (error != EEXIST) {
                 return -1;
             }
         }

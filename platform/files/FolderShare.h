@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/files/MoveWithoutReplacing.h"
 #include "platform/files/SharedFolder.h"
 
 namespace wexal::files {
@@ -28,12 +29,13 @@ int ShareLikeFile(int fd, int like);
 // Opens the regular file `name` of `folder` with `flags` (as
 // SharedFolder::OpenFile, without O_CREAT). Where nothing has the name, the
 // file is first made under a temporary name beginning "." + `name` + "-",
-// shared like the folder and moved into place without replacing, so that it
-// never appears with narrower permissions, and a file that another sync made
-// meanwhile is opened instead (on a file system that can neither rename
-// without replacing nor link, the file is made under its name as the umask
-// gives). The descriptor, or -1 with `error`.
-int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, int flags,
+// shared like the folder and moved into place as `onto` says
+// (MoveWithoutReplacing.h), so that it never appears with narrower
+// permissions, and a file that another sync made meanwhile is opened instead.
+// Where such a move cannot be made, the file is made exclusively under its
+// name and shared through its descriptor before it is given back. The
+// descriptor, or -1 with `error`.
+int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, int flags, Onto onto,
                          int& error);
 
 }  // namespace wexal::files

@@ -11,7 +11,7 @@ namespace wexal::files {
 
 namespace {
 
-// A name in a folder: a descriptor of the folder (AT_FDCWD for a path).
+// A name in a folder.
 struct At {
     int folder;
     const char* name;
@@ -21,24 +21,18 @@ At InFolder(const SharedFolder& folder, const std::string& name) {
     return {folder.Descriptor(), name.c_str()};
 }
 
-At OnPath(const std::string& path) {
-    return {AT_FDCWD, path.c_str()};
+bool Taken(At at) {
+    struct stat info {};
+    return ::fstatat(at.folder, at.name, &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Plain rename(2) would silently replace an existing `to`. Some file
-// systems (network shares, and old kernels) do not know the flag.
-int RenameNoReplace(At from, At to, bool& unknown) {
-    if (::renameat2(from.folder, from.name, to.folder, to.name, RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    const int error = errno;
-    unknown = error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-    return error;
+bool IsFolder(At at) {
+    struct stat info {};
+    return ::fstatat(at.folder, at.name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
 }
 
 int RenameIfFree(At from, At to) {
-    struct stat info {};
-    if (::fstatat(to.folder, to.name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (Taken(to)) {
         return EEXIST;
     }
     return ::renameat(from.folder, from.name, to.folder, to.name) == 0 ? 0 : errno;
@@ -57,80 +51,51 @@ int MoveByLinking(At from, At to) {
     return 0;
 }
 
-int MoveWithoutReplacing(At from, At to) {
-    bool unknown = false;
-    const int error = RenameNoReplace(from, to, unknown);
-    return unknown ? MoveByLinking(from, to) : error;
+}  // namespace
+
+bool NoHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP;
 }
 
-int MoveBetweenOwnNames(At from, At to) {
-    bool unknown = false;
-    int error = RenameNoReplace(from, to, unknown);
-    if (unknown) {
-        error = MoveByLinking(from, to);
-        // Hard links refused: a file system without them.
-        if (error == EPERM || error == EOPNOTSUPP) {
-            error = RenameIfFree(from, to);
+int Move(const SharedFolder& fromFolder, const std::string& from, const SharedFolder& toFolder,
+         const std::string& to, Onto onto) {
+    const At source = InFolder(fromFolder, from);
+    const At target = InFolder(toFolder, to);
+    if (::renameat2(source.folder, source.name, target.folder, target.name, RENAME_NOREPLACE) ==
+        0) {
+        return 0;
+    }
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) {
+        return error;
+    }
+    switch (onto) {
+        case Onto::LockedName:
+            return RenameIfFree(source, target);
+        case Onto::SharedName: {
+            const int linked = MoveByLinking(source, target);
+            return NoHardLinks(linked) ? EEXIST : linked;
         }
+        case Onto::UnlockedName:
+            if (IsFolder(source)) {
+                // A folder that another process moved there first is never
+                // empty: rename(2) refuses to replace it.
+                const int renamed = RenameIfFree(source, target);
+                return renamed == ENOTEMPTY ? EEXIST : renamed;
+            }
+            return MoveByLinking(source, target);
     }
     return error;
 }
 
-bool DropNameOfStoppedMove(At from, At to) {
-    struct stat left {};
-    struct stat moved {};
-    return ::fstatat(from.folder, from.name, &left, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstatat(to.folder, to.name, &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(left.st_mode) && left.st_dev == moved.st_dev && left.st_ino == moved.st_ino &&
-           ::unlinkat(from.folder, from.name, 0) == 0;
-}
-
-int TakeOffSharedName(At from, At to) {
-    bool unknown = false;
-    const int error = RenameNoReplace(from, to, unknown);
-    return unknown ? RenameIfFree(from, to) : error;
-}
-
-}  // namespace
-
-int MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    return MoveWithoutReplacing(OnPath(from), OnPath(to));
-}
-
-int MoveByLinking(const std::string& from, const std::string& to) {
-    return MoveByLinking(OnPath(from), OnPath(to));
-}
-
-int MoveBetweenOwnNames(const std::string& from, const std::string& to) {
-    return MoveBetweenOwnNames(OnPath(from), OnPath(to));
-}
-
-bool DropNameOfStoppedMove(const std::string& from, const std::string& to) {
-    return DropNameOfStoppedMove(OnPath(from), OnPath(to));
-}
-
-int TakeOffSharedName(const std::string& from, const std::string& to) {
-    return TakeOffSharedName(OnPath(from), OnPath(to));
-}
-
-int MoveWithoutReplacing(const SharedFolder& fromFolder, const std::string& from,
-                         const SharedFolder& toFolder, const std::string& to) {
-    return MoveWithoutReplacing(InFolder(fromFolder, from), InFolder(toFolder, to));
-}
-
-int MoveBetweenOwnNames(const SharedFolder& fromFolder, const std::string& from,
-                        const SharedFolder& toFolder, const std::string& to) {
-    return MoveBetweenOwnNames(InFolder(fromFolder, from), InFolder(toFolder, to));
-}
-
 bool DropNameOfStoppedMove(const SharedFolder& fromFolder, const std::string& from,
                            const SharedFolder& toFolder, const std::string& to) {
-    return DropNameOfStoppedMove(InFolder(fromFolder, from), InFolder(toFolder, to));
-}
-
-int TakeOffSharedName(const SharedFolder& fromFolder, const std::string& from,
-                      const SharedFolder& toFolder, const std::string& to) {
-    return TakeOffSharedName(InFolder(fromFolder, from), InFolder(toFolder, to));
+    struct stat left {};
+    struct stat moved {};
+    return ::fstatat(fromFolder.Descriptor(), from.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(toFolder.Descriptor(), to.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(left.st_mode) && left.st_dev == moved.st_dev && left.st_ino == moved.st_ino &&
+           ::unlinkat(fromFolder.Descriptor(), from.c_str(), 0) == 0;
 }
 
 }  // namespace wexal::files

@@ -13,3 +13,13 @@ add_executable(conduit_stress_test
 target_link_libraries(conduit_stress_test PRIVATE wexal_conduit_core wexal_billingfile
                       wexal_handheld_store WexalSync wexal_test_support ${CMAKE_DL_LIBS})
 wexal_discover_tests(conduit_stress_test)
+
+# Whole syncs and the readings roll on file systems that cannot rename without
+# replacing, make no hard links, store no ACLs or number inodes by name.
+add_executable(conduit_share_test
+  ${CMAKE_CURRENT_LIST_DIR}/ShareKindsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WriteFaults.cpp
+  ${CMAKE_SOURCE_DIR}/tests/desktop/windows/ScriptedMessages.cpp)
+target_link_libraries(conduit_share_test PRIVATE wexal_conduit_core wexal_desktop_core
+                      wexal_handheld_store WexalSync wexal_test_support ${CMAKE_DL_LIBS})
+wexal_discover_tests(conduit_share_test)

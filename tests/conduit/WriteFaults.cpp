@@ -3,7 +3,8 @@
 // renameat2(2), renameat(2) and linkat(2) (names relative to a folder's
 // descriptor, matched by their whole path), by which route files move, and
 // for fsync(2), by
-// which every file is flushed: the test
+// which every file is flushed, and, for an OnShare, for unlinkat(2), the stat
+// family and fsetxattr(2): the test
 // program's definitions take precedence and pass every call on to the
 // library's own, found with dlsym(RTLD_NEXT), unless a FailingWrites, a
 // FailingSaves, a KillAtWrite, a RefusedMoves or a WithoutRenameNoReplace
@@ -14,6 +15,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -65,6 +69,65 @@ std::function<bool(const std::string&)> g_moveFault;
 
 // A WithoutRenameNoReplace's path and action, while there is one.
 std::optional<std::pair<std::string, std::function<void()>>> g_withoutNoReplace;
+
+// An OnShare's kind and step hook, and on a share that numbers inodes by
+// name, what each name that a link made adds to its file's number.
+struct Share {
+    wexal::testing::ShareKind kind;
+    std::function<void(const std::string&)> beforeStep;
+    std::mutex lock;
+    std::map<std::string, ino_t> renumbered;
+    ino_t next = 0;
+};
+
+Share* g_share = nullptr;
+
+void BeforeStep(const std::string& path) {
+    if (g_share != nullptr && g_share->beforeStep) {
+        g_share->beforeStep(path);
+    }
+}
+
+// A name that a link made gets a number of its own; a rename takes the
+// number with the file; a name removed gives its number up.
+void Renumber(const std::string& from, const std::string& to, bool linked) {
+    if (g_share == nullptr || !g_share->kind.renumbers) {
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(g_share->lock);
+    std::map<std::string, ino_t>& names = g_share->renumbered;
+    if (linked) {
+        names[to] = ++g_share->next << 40;
+        return;
+    }
+    const auto found = names.find(from);
+    if (found == names.end()) {
+        names.erase(to);
+    } else if (!to.empty()) {
+        names[to] = found->second;
+    }
+    if (found != names.end()) {
+        names.erase(from);
+    }
+}
+
+int Numbered(const std::string& path, struct stat* info, int result) {
+    if (result == 0 && info != nullptr && g_share != nullptr && g_share->kind.renumbers) {
+        const std::lock_guard<std::mutex> hold(g_share->lock);
+        if (const auto found = g_share->renumbered.find(path); found != g_share->renumbered.end()) {
+            info->st_ino += found->second;
+        }
+    }
+    return result;
+}
+
+// The name a descriptor was opened by, as the kernel keeps it.
+std::string OpenedName(int fd) {
+    char name[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), name, sizeof name - 1);
+    return length > 0 ? std::string(name, static_cast<std::size_t>(length)) : std::string();
+}
 
 int AfterMoving(const char* from, int result) {
     if (result == 0 && from != nullptr && g_withoutNoReplace && g_withoutNoReplace->first == from) {
@@ -155,6 +218,14 @@ WithoutRenameNoReplace::~WithoutRenameNoReplace() {
     g_withoutNoReplace.reset();
 }
 
+OnShare::OnShare(const ShareKind& kind, std::function<void(const std::string&)> beforeStep) {
+    g_share = new Share{kind, std::move(beforeStep), {}, {}, 0};
+}
+
+OnShare::~OnShare() {
+    delete std::exchange(g_share, nullptr);
+}
+
 }  // namespace wexal::testing
 
 extern "C" int32_t SyncCreateDB(SyncCreateDbParams* params) {
@@ -232,7 +303,16 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
         errno = EINVAL;
         return -1;
     }
-    return AfterMoving(path.c_str(), next(fromFolder, from, toFolder, to, flags));
+    if (g_share != nullptr && (flags & RENAME_NOREPLACE) != 0 && g_share->kind.noReplace != 0) {
+        errno = g_share->kind.noReplace;
+        return -1;
+    }
+    BeforeStep(path);
+    const int result = next(fromFolder, from, toFolder, to, flags);
+    if (result == 0) {
+        Renumber(path, wexal::testing::FolderPath(toFolder, to), /*linked=*/false);
+    }
+    return AfterMoving(path.c_str(), result);
 }
 
 extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
@@ -241,7 +321,12 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     if (MoveRefused(path.c_str())) {
         return -1;
     }
-    return AfterMoving(path.c_str(), next(fromFolder, from, toFolder, to));
+    BeforeStep(path);
+    const int result = next(fromFolder, from, toFolder, to);
+    if (result == 0) {
+        Renumber(path, wexal::testing::FolderPath(toFolder, to), /*linked=*/false);
+    }
+    return AfterMoving(path.c_str(), result);
 }
 
 extern "C" int link(const char* from, const char* to) {
@@ -251,8 +336,86 @@ extern "C" int link(const char* from, const char* to) {
 
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
     static const auto next = Library<int (*)(int, const char*, int, const char*, int)>("linkat");
-    return AfterMoving(wexal::testing::FolderPath(fromFolder, from).c_str(),
-                       next(fromFolder, from, toFolder, to, flags));
+    const std::string path = wexal::testing::FolderPath(fromFolder, from);
+    if (g_share != nullptr && !g_share->kind.links) {
+        errno = EPERM;
+        return -1;
+    }
+    BeforeStep(path);
+    const int result = next(fromFolder, from, toFolder, to, flags);
+    if (result == 0) {
+        Renumber(path, wexal::testing::FolderPath(toFolder, to), /*linked=*/true);
+    }
+    return AfterMoving(path.c_str(), result);
+}
+
+extern "C" int unlinkat(int folder, const char* name, int flags) {
+    static const auto next = Library<int (*)(int, const char*, int)>("unlinkat");
+    if (g_share == nullptr) {
+        return next(folder, name, flags);
+    }
+    const std::string path = wexal::testing::FolderPath(folder, name);
+    BeforeStep(path);
+    const int result = next(folder, name, flags);
+    if (result == 0) {
+        Renumber(path, {}, /*linked=*/false);
+    }
+    return result;
+}
+
+// The stat family, for a share that numbers inodes by name.
+extern "C" int fstatat(int folder, const char* name, struct stat* info, int flags) {
+    static const auto next = Library<int (*)(int, const char*, struct stat*, int)>("fstatat");
+    const int result = next(folder, name, info, flags);
+    return g_share == nullptr ? result
+                              : Numbered(wexal::testing::FolderPath(folder, name), info, result);
+}
+
+extern "C" int fstatat64(int folder, const char* name, struct stat64* info, int flags) {
+    return fstatat(folder, name, reinterpret_cast<struct stat*>(info), flags);
+}
+
+extern "C" int stat(const char* path, struct stat* info) {
+    static const auto next = Library<int (*)(const char*, struct stat*)>("stat");
+    const int result = next(path, info);
+    return g_share == nullptr ? result : Numbered(path, info, result);
+}
+
+extern "C" int stat64(const char* path, struct stat64* info) {
+    return stat(path, reinterpret_cast<struct stat*>(info));
+}
+
+extern "C" int lstat(const char* path, struct stat* info) {
+    static const auto next = Library<int (*)(const char*, struct stat*)>("lstat");
+    const int result = next(path, info);
+    return g_share == nullptr ? result : Numbered(path, info, result);
+}
+
+extern "C" int lstat64(const char* path, struct stat64* info) {
+    return lstat(path, reinterpret_cast<struct stat*>(info));
+}
+
+extern "C" int fstat(int fd, struct stat* info) {
+    static const auto next = Library<int (*)(int, struct stat*)>("fstat");
+    const int result = next(fd, info);
+    return g_share == nullptr || !g_share->kind.renumbers ? result
+                                                          : Numbered(OpenedName(fd), info, result);
+}
+
+extern "C" int fstat64(int fd, struct stat64* info) {
+    return fstat(fd, reinterpret_cast<struct stat*>(info));
+}
+
+// An access ACL is read, never stored.
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+    static const auto next =
+        Library<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
+    if (g_share != nullptr && !g_share->kind.acls && name != nullptr &&
+        std::string(name) == "system.posix_acl_access") {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return next(fd, name, value, size, flags);
 }
 
 extern "C" int fsync(int fd) {

@@ -78,4 +78,32 @@ class WithoutRenameNoReplace {
     WithoutRenameNoReplace& operator=(const WithoutRenameNoReplace&) = delete;
 };
 
+// A file system as some network shares and FUSE mounts are: renameat2 with
+// RENAME_NOREPLACE fails with `noReplace` (EINVAL, ENOSYS or EOPNOTSUPP),
+// linkat with EPERM unless it has `links`, and without `acls` an access ACL
+// is read but not stored (EOPNOTSUPP). One that `renumbers` numbers inodes
+// by name, as sshfs without use_ino does: a name that a link gives a file
+// shows another inode number than the file's names before (a rename keeps
+// the number).
+struct ShareKind {
+    const char* name;
+    int noReplace;
+    bool links;
+    bool acls;
+    bool renumbers;
+};
+
+// While alive, every file answers as on `kind`, and `beforeStep` (when
+// given) runs before each rename, link and unlink with the path of the name
+// it takes or removes: it may end the process there, to kill a sync at a
+// known step of a move. Children forked meanwhile keep it.
+class OnShare {
+  public:
+    explicit OnShare(const ShareKind& kind,
+                     std::function<void(const std::string& path)> beforeStep = {});
+    ~OnShare();
+    OnShare(const OnShare&) = delete;
+    OnShare& operator=(const OnShare&) = delete;
+};
+
 }  // namespace wexal::testing

@@ -265,25 +265,26 @@ TEST_F(ReadingsRollTest, WhatIsSwappedInAfterTheLookIsNotRolled) {
     }
 }
 
-TEST(MoveWithoutReplacingTest, BothWaysOfMovingRefuseTheSameThings) {
-    for (auto move : {&files::MoveWithoutReplacing, &files::MoveByLinking}) {
-        SCOPED_TRACE(move == &files::MoveByLinking ? "by linking" : "by renaming");
+TEST(MoveWithoutReplacingTest, EveryWayOfMovingRefusesTheSameThings) {
+    using files::Onto;
+    for (const Onto onto : {Onto::LockedName, Onto::SharedName, Onto::UnlockedName}) {
+        SCOPED_TRACE(static_cast<int>(onto));
         TempDir dir;
-        const fs::path from = dir / "from";
-        WriteFile(from, "bytes");
+        const files::SharedFolder folder(dir.path().string());
+        WriteFile(dir / "from", "bytes");
         WriteFile(dir / "taken", "other");
-        EXPECT_EQ(move(from.string(), (dir / "taken").string()), EEXIST);
-        EXPECT_EQ(move(from.string(), (dir / "none" / "to").string()), ENOENT);
-        EXPECT_EQ(move((dir / "missing").string(), (dir / "to").string()), ENOENT);
-        EXPECT_EQ(ReadFile(from), "bytes");
+        EXPECT_EQ(files::Move(folder, "from", folder, "taken", onto), EEXIST);
+        EXPECT_EQ(files::Move(folder, "missing", folder, "to", onto), ENOENT);
+        EXPECT_EQ(ReadFile(dir / "from"), "bytes");
         EXPECT_EQ(ReadFile(dir / "taken"), "other");
         MemoryDir other;
-        EXPECT_EQ(move(from.string(), (other / "to").string()), EXDEV);
-        EXPECT_EQ(ReadFile(from), "bytes");
+        const files::SharedFolder otherFolder(other.path().string());
+        EXPECT_EQ(files::Move(folder, "from", otherFolder, "to", onto), EXDEV);
+        EXPECT_EQ(ReadFile(dir / "from"), "bytes");
 
-        const ino_t inode = InodeOf(from);
-        EXPECT_EQ(move(from.string(), (dir / "to").string()), 0);
-        EXPECT_FALSE(fs::exists(from));
+        const ino_t inode = InodeOf(dir / "from");
+        EXPECT_EQ(files::Move(folder, "from", folder, "to", onto), 0);
+        EXPECT_FALSE(fs::exists(dir / "from"));
         EXPECT_EQ(InodeOf(dir / "to"), inode);
     }
 }
