@@ -32,8 +32,9 @@ bool IsFolder(At at) {
 }
 
 int RenameIfFree(At from, At to) {
+    // As renameat2 answers: a missing file before a taken name.
     if (Taken(to)) {
-        return EEXIST;
+        return Taken(from) ? EEXIST : ENOENT;
     }
     return ::renameat(from.folder, from.name, to.folder, to.name) == 0 ? 0 : errno;
 }

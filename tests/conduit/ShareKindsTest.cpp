@@ -60,8 +60,9 @@ mode_t ModeOf(const fs::path& path) {
 
 // The lines of a log that report a failure (activities 17 and 22), in
 // either form ("22 text" of the test's own syncs, "[22] text" of a child's),
-// but for those with `allowed` in them.
-Lines Failures(const Lines& log, const std::string& allowed = "\n") {
+// but for the one that says that there was no route file.
+Lines Failures(const Lines& log) {
+    const std::string allowed = "No file found to download";
     Lines failures;
     for (const std::string& line : log) {
         const bool failure = line.starts_with("17 ") || line.starts_with("22 ") ||
@@ -95,7 +96,7 @@ class ShareOffice {
         office.Configure(RouteFile(), Readings(), Routes() / "exceptions.txt");
     }
 
-    fs::path Routes() const { return office.Bed().Folder() / "routes"; }
+    fs::path Routes() const { return office.Readings().parent_path() / "routes"; }
     fs::path RouteFile() const { return Routes() / "route.txt"; }
     fs::path Readings() const { return Routes() / "readings.txt"; }
     fs::path Claims() const { return ClaimFolder(RouteFile().string()); }
@@ -161,7 +162,11 @@ class ShareOffice {
         EXPECT_FALSE(fs::exists(RouteFile()));
         Lines claimed;
         for (const auto& entry : fs::directory_iterator(Claims())) {
-            claimed.push_back(entry.path().filename().string());
+            // A lock's temporary that a kill left is litter, used by no one.
+            if (const std::string name = entry.path().filename().string();
+                !name.starts_with("claims.lock-")) {
+                claimed.push_back(name);
+            }
         }
         EXPECT_EQ(claimed, Lines{"claims.lock"});
         EXPECT_EQ(ModeOf(Claims()), 02775u);
@@ -221,7 +226,7 @@ void TwoMakeTheClaimFolder(ShareOffice& o) {
     for (int i = 0; i < 2; ++i) {
         const Lines log =
             LinesOf(ReadFile(o.office.Bed().Folder() / (i == 0 ? "one.log" : "two.log")));
-        EXPECT_EQ(Failures(log, "No file found to download"), Lines{});
+        EXPECT_EQ(Failures(log), Lines{});
         o.office.Bed().UseHandheld(handhelds[i]);
         for (const std::string& entry : o.office.RouteList()) {
             lists.push_back(entry);

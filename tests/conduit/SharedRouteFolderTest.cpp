@@ -263,6 +263,18 @@ TEST(SharedRouteFolderTest, EveryClerkOfTheGroupTakesHisRoutes) {
     SyncAs(office.office, 0);
     EXPECT_EQ(office.office.RouteList(), Lines{"0001 1 R"});
     EXPECT_EQ(ModeOf(office.Claims()), 02755);
+
+    // A sticky route folder keeps another user's route file from the clerk,
+    // though it takes his new names: the line names that folder.
+    SharedFolderOffice sticky(01777);
+    ::chmod(sticky.office.Bed().Folder().c_str(), 0755);
+    sticky.Export("0001");
+    const std::string log = SyncAs(sticky.office, kClerk);
+    EXPECT_NE(log.find(sticky.RouteFile().string() + ": " + sticky.Routes().string() +
+                       ": Operation not permitted"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::exists(sticky.RouteFile()));
     ::umask(umask);
 }
 
