@@ -177,7 +177,9 @@ int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, in
         error = Move(folder, temporary, folder, name, onto);
         if (error != 0) {
             folder.Remove(temporary);
-            if (onto == Onto::UnlockedName && NoHardLinks(error)) {
+            // Refused (a share that can neither rename without replacing
+            // nor link): made exclusively under its name instead.
+            if (NoHardLinks(error)) {
                 const int fd = MakeUnderItsName(folder, name, flags, error);
                 if (fd >= 0 || error != EEXIST) {
                     return fd;

@@ -32,7 +32,8 @@ int ShareLikeFile(int fd, int like);
 // shared like the folder and moved into place as `onto` says
 // (MoveWithoutReplacing.h), so that it never appears with narrower
 // permissions, and a file that another sync made meanwhile is opened instead.
-// Where such a move cannot be made, the file is made exclusively under its
+// Where such a move is refused (EPERM, EOPNOTSUPP: a share that can neither
+// rename without replacing nor link), the file is made exclusively under its
 // name and shared through its descriptor before it is given back. The
 // descriptor, or -1 with `error`.
 int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, int flags, Onto onto,

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "conduit/routefile/ClaimNames.h"
@@ -50,7 +51,7 @@ const ShareKind kShares[] = {
     {"ENOSYS, no links", ENOSYS, false, true, false},
     {"EOPNOTSUPP, no ACLs", EOPNOTSUPP, true, false, false},
     {"EOPNOTSUPP, no links, no ACLs", EOPNOTSUPP, false, false, false},
-    {"inode numbers by name", EINVAL, true, false, true},
+    {"inode numbers by name", EINVAL, true, true, true},
 };
 
 mode_t ModeOf(const fs::path& path) {
@@ -161,7 +162,8 @@ class ShareOffice {
         EXPECT_EQ(History(), newestFirst);
         EXPECT_FALSE(fs::exists(RouteFile()));
         Lines claimed;
-        for (const auto& entry : fs::directory_iterator(Claims())) {
+        std::error_code missing;
+        for (const auto& entry : fs::directory_iterator(Claims(), missing)) {
             // A lock's temporary that a kill left is litter, used by no one.
             if (const std::string name = entry.path().filename().string();
                 !name.starts_with("claims.lock-")) {
