@@ -1,14 +1,13 @@
 // Stands in for the sync library's create, open, close and write calls, for
 // rename(2), by which the handheld store saves a database file, for
 // renameat2(2), renameat(2) and linkat(2) (names relative to a folder's
-// descriptor, matched by their whole path), by which route files move, and
-// for fsync(2), by
-// which every file is flushed, and, for an OnShare, for unlinkat(2), the stat
-// family and fsetxattr(2): the test
-// program's definitions take precedence and pass every call on to the
-// library's own, found with dlsym(RTLD_NEXT), unless a FailingWrites, a
-// FailingSaves, a KillAtWrite, a RefusedMoves or a WithoutRenameNoReplace
-// says otherwise.
+// descriptor, matched by their whole path), by which route files move, for
+// fsync(2), by which every file is flushed, and, for an OnShare, for
+// unlinkat(2), fstatat(2), fstat(2) and fsetxattr(2): the test program's
+// definitions take precedence and pass every call on to the library's own,
+// found with dlsym(RTLD_NEXT), unless a FailingWrites, a FailingSaves, a
+// KillAtWrite, a RefusedMoves, a WithoutRenameNoReplace or an OnShare says
+// otherwise.
 #include "tests/conduit/WriteFaults.h"
 #include "tests/conduit/FolderPath.h"
 
@@ -112,7 +111,7 @@ void Renumber(const std::string& from, const std::string& to, bool linked) {
 }
 
 int Numbered(const std::string& path, struct stat* info, int result) {
-    if (result == 0 && info != nullptr && g_share != nullptr && g_share->kind.renumbers) {
+    if (result == 0 && g_share != nullptr && g_share->kind.renumbers) {
         const std::lock_guard<std::mutex> hold(g_share->lock);
         if (const auto found = g_share->renumbered.find(path); found != g_share->renumbered.end()) {
             info->st_ino += found->second;
@@ -363,36 +362,14 @@ extern "C" int unlinkat(int folder, const char* name, int flags) {
     return result;
 }
 
-// The stat family, for a share that numbers inodes by name.
+// The stat calls that files are looked at by, for a share that numbers
+// inodes by name.
 extern "C" int fstatat(int folder, const char* name, struct stat* info, int flags) {
     static const auto next = Library<int (*)(int, const char*, struct stat*, int)>("fstatat");
     const int result = next(folder, name, info, flags);
-    return g_share == nullptr ? result
-                              : Numbered(wexal::testing::FolderPath(folder, name), info, result);
-}
-
-extern "C" int fstatat64(int folder, const char* name, struct stat64* info, int flags) {
-    return fstatat(folder, name, reinterpret_cast<struct stat*>(info), flags);
-}
-
-extern "C" int stat(const char* path, struct stat* info) {
-    static const auto next = Library<int (*)(const char*, struct stat*)>("stat");
-    const int result = next(path, info);
-    return g_share == nullptr ? result : Numbered(path, info, result);
-}
-
-extern "C" int stat64(const char* path, struct stat64* info) {
-    return stat(path, reinterpret_cast<struct stat*>(info));
-}
-
-extern "C" int lstat(const char* path, struct stat* info) {
-    static const auto next = Library<int (*)(const char*, struct stat*)>("lstat");
-    const int result = next(path, info);
-    return g_share == nullptr ? result : Numbered(path, info, result);
-}
-
-extern "C" int lstat64(const char* path, struct stat64* info) {
-    return lstat(path, reinterpret_cast<struct stat*>(info));
+    return g_share == nullptr || !g_share->kind.renumbers
+               ? result
+               : Numbered(wexal::testing::FolderPath(folder, name), info, result);
 }
 
 extern "C" int fstat(int fd, struct stat* info) {
@@ -400,10 +377,6 @@ extern "C" int fstat(int fd, struct stat* info) {
     const int result = next(fd, info);
     return g_share == nullptr || !g_share->kind.renumbers ? result
                                                           : Numbered(OpenedName(fd), info, result);
-}
-
-extern "C" int fstat64(int fd, struct stat64* info) {
-    return fstat(fd, reinterpret_cast<struct stat*>(info));
 }
 
 // An access ACL is read, never stored.
