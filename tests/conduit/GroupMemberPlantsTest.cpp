@@ -265,9 +265,9 @@ void DownloadedOnceOrWaiting(GroupOffice& office, bool exportKept, bool mustArri
     EXPECT_TRUE(down == 1 || !mustArrive) << "route 0002 not downloaded";
 }
 
-// Every name under every kind; then the claimed file swapped before the sync
-// locks it for its turn and before each of its openings, until one past the
-// last.
+// Every name under every kind; the sync's temporary names; then the claimed
+// file swapped before the sync locks it for its turn and before each of its
+// openings, until one past the last.
 std::vector<Row> Rows() {
     std::vector<std::string> names = {"routes/route.txt",
                                       "routes/.wexal",
@@ -286,15 +286,15 @@ std::vector<Row> Rows() {
             rows.push_back({name, kind});
         }
     }
-    for (int opening = 0; opening <= kMostOpenings + 1; ++opening) {
-        rows.push_back({"routes/.wexal/route.txt.downloading", Kind::ClaimSwappedForLink, opening});
-    }
     for (Kind kind :
          {Kind::LinkToRootsFile, Kind::DanglingLink, Kind::Fifo, Kind::Folder, Kind::RootsFolder}) {
         rows.push_back({"routes/.wexal-*", kind, 0, When::JustMade});
         rows.push_back(
             {kind == Kind::RootsFolder ? "routes/.wexal-*" : "routes/.wexal/claims.lock-*", kind, 0,
              When::Flushed});
+    }
+    for (int opening = 0; opening <= kMostOpenings + 1; ++opening) {
+        rows.push_back({"routes/.wexal/route.txt.downloading", Kind::ClaimSwappedForLink, opening});
     }
     return rows;
 }
