@@ -52,8 +52,9 @@ enum class Kind { LinkToRootsFile, DanglingLink, Fifo, Folder, ClaimSwappedForLi
 
 // When the member plants: before the sync, or under a temporary name of the
 // sync's ("*" its random end), what the sync made there put aside, just
-// after the sync made it, or once the sync flushed it before its move.
-enum class When { Before, JustMade, Flushed };
+// after the sync made it, once the sync flushed it before its move, or at
+// the move itself (where it goes under the name it was made for).
+enum class When { Before, JustMade, Flushed, AtMove };
 
 // Openings of the claimed file that a swap may come before.
 constexpr int kMostOpenings = 8;
@@ -292,6 +293,9 @@ std::vector<Row> Rows() {
         rows.push_back(
             {kind == Kind::RootsFolder ? "routes/.wexal-*" : "routes/.wexal/claims.lock-*", kind, 0,
              When::Flushed});
+        if (kind != Kind::RootsFolder) {
+            rows.push_back({"billing/.readings.txt-*", kind, 0, When::AtMove});
+        }
     }
     for (int opening = 0; opening <= kMostOpenings + 1; ++opening) {
         rows.push_back({"routes/.wexal/route.txt.downloading", Kind::ClaimSwappedForLink, opening});
@@ -315,12 +319,18 @@ Lines SyncWithTemporaryPlanted(GroupOffice& office, const Row& row, fs::path& at
     };
     if (row.name.starts_with("routes/.wexal-")) {
         fs::remove_all(office.Path("routes/.wexal"));  // the office tidied it
-    } else {
+    } else if (InRouteFolder(row.name)) {
         fs::remove(office.Path("routes/.wexal/claims.lock"));
     }
     std::optional<wexal::testing::BeforeOpening> made;
     std::optional<wexal::testing::FailingFlushes> flushed;
-    if (row.when == When::JustMade) {
+    std::optional<wexal::testing::RefusedMoves> moved;
+    if (row.when == When::AtMove) {
+        moved.emplace([&](const std::string& from) {
+            plant(from);
+            return false;
+        });
+    } else if (row.when == When::JustMade) {
         made.emplace(prefix.string(), 1, [&] {
             for (const auto& entry : fs::directory_iterator(prefix.parent_path())) {
                 plant(entry.path());
@@ -407,10 +417,13 @@ TEST(GroupMemberPlantsTest, NothingPlantedIsFollowedOpenedOrLost) {
         // A claim folder of the member's is what the sync makes: nothing is in
         // the way; nor is what has a temporary name, the sync's alone.
         const bool inTheWay =
-            row.when == When::Before && (row.name != "routes/.wexal" || row.kind != Kind::Folder);
+            row.when == When::AtMove ||
+            (row.when == When::Before && (row.name != "routes/.wexal" || row.kind != Kind::Folder));
         ReadingsOnceOrWaiting(office, InRouteFolder(row.name));
         DownloadedOnceOrWaiting(office, row.name != "routes/route.txt" && !swapped, !inTheWay);
-        if (inTheWay && !swapped) {
+        // What is swapped in at the move is refused under the billing file's
+        // name, where the sync's line does not name it yet.
+        if (inTheWay && !swapped && row.when != When::AtMove) {
             EXPECT_TRUE(
                 Names(log, InRouteFolder(row.name) ? 22 : 17, planted, Traits(row.kind).words))
                 << ::testing::PrintToString(log);
