@@ -222,9 +222,10 @@ SharedFolder SharedFolder::MakeTemporaryFolder(const std::string& prefix, std::s
             error = 0;
             return made;
         }
-        // What another user put under the name since is his: left as it is.
+        // What another user put under the name since (a folder he keeps
+        // this user out of too) is his: left as it is.
         error = made.IsOpen() ? EEXIST : made.Error();
-        if (error != EEXIST && error != ENOENT && error != ENOTDIR && !IsInTheWay(error)) {
+        if (error == EMFILE || error == ENFILE || error == ENOMEM) {
             return SharedFolder();
         }
     }
@@ -234,8 +235,8 @@ SharedFolder SharedFolder::MakeTemporaryFolder(const std::string& prefix, std::s
 
 bool SharedFolder::Names(const std::string& name, int fd) const {
     struct stat named {};
-    struct stat open {};
-    return Look(name, named) == 0 && ::fstat(fd, &open) == 0 && SameFile(named, open);
+    struct stat opened {};
+    return Look(name, named) == 0 && ::fstat(fd, &opened) == 0 && SameFile(named, opened);
 }
 
 int SharedFolder::List(std::vector<std::string>& names) const {

@@ -1,6 +1,6 @@
 // Stands in for open(2), openat(2) (a name relative to a folder's
-// descriptor, matched by its whole path), flock(2), read(2), pread(2),
-// lstat(2) and fstatat(2):
+// descriptor, matched by its whole path), flock(2), read(2), pread(2) and
+// lstat(2):
 // the test program's
 // definitions take precedence and pass every call on to the C library's own,
 // found with dlsym(RTLD_NEXT), after running a BeforeOpening's action when
@@ -215,12 +215,4 @@ extern "C" int lstat(const char* path, struct stat* info) noexcept {
     static const auto next = Library<int (*)(const char*, struct stat*)>("lstat");
     Before(path, Call::Look);
     return next(path, info);
-}
-
-extern "C" int fstatat(int folder, const char* path, struct stat* info, int flags) noexcept {
-    static const auto next = Library<int (*)(int, const char*, struct stat*, int)>("fstatat");
-    if (g_fault && g_fault->call == Call::Look && (flags & AT_SYMLINK_NOFOLLOW) != 0) {
-        Before(wexal::testing::FolderPath(folder, path).c_str(), Call::Look);
-    }
-    return next(folder, path, info, flags);
 }

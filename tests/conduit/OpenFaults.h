@@ -29,9 +29,7 @@ class BeforeOpening {
     bool Ran() const;
 };
 
-// While alive, `action` runs once, just before the `nth` look at `path`
-// without following a link (lstat(2), or fstatat(2) relative to a folder's
-// descriptor).
+// While alive, `action` runs once, just before the `nth` lstat(2) of `path`.
 class BeforeLooking {
   public:
     BeforeLooking(std::string path, int nth, std::function<void()> action);
