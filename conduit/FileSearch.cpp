@@ -78,8 +78,13 @@ std::optional<std::vector<std::string>> FindMatchingFiles(const std::string& fol
         }
         // A folder or device is no route file, whatever its name. A link is
         // looked at itself, never at what it names: its turn refuses it.
+        // A name gone since the listing is another sync's, which took its
+        // file: nothing to say.
         std::error_code typeError;
         const std::filesystem::file_type type = entry->symlink_status(typeError).type();
+        if (type == std::filesystem::file_type::not_found) {
+            continue;
+        }
         if (type == std::filesystem::file_type::regular ||
             type == std::filesystem::file_type::symlink) {
             names.push_back(std::move(name));

@@ -15,7 +15,8 @@ bool MatchesFilePattern(std::string_view pattern, std::string_view name);
 // names match `pattern`, sorted by name (letters compared without case, as
 // the platform lists them); nullopt when the folder cannot be opened.
 // Matching names of anything else but a folder (a FIFO, device or socket) go
-// to `notRegular` in the same order.
+// to `notRegular` in the same order; a name gone before it is looked at is
+// in neither.
 std::optional<std::vector<std::string>> FindMatchingFiles(const std::string& folder,
                                                           std::string_view pattern,
                                                           std::vector<std::string>& notRegular);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "conduit/routefile/ClaimNames.h"
 #include "platform/files/Flush.h"
@@ -17,18 +18,20 @@ using wexal::files::SharedFolder;
 
 const std::string kLock(kClaimsLock);
 
+// What this sync made is no longer under its temporary name.
+constexpr int kSwapped = -1000;
+
 std::string Failure(const std::string& path, int error) {
     return path + ": " + wexal::files::ErrorText(error);
 }
 
-// Shares the lock file just made, open as `fd`, makes it last and closes it:
-// 0 or the errno.
+// Shares the lock file just made, open as `fd`, and makes it last: 0 or the
+// errno.
 int ShareLock(const SharedFolder& routes, int fd) {
     int error = wexal::files::ShareLikeFolder(fd, routes.Descriptor(), /*file=*/true);
     if (error == 0 && wexal::files::FlushFile(fd) != 0) {
         error = errno;
     }
-    ::close(fd);
     return error;
 }
 
@@ -37,12 +40,16 @@ int ShareLock(const SharedFolder& routes, int fd) {
 int MakeLockUnderItsName(const SharedFolder& routes, const SharedFolder& claims) {
     int error = 0;
     const int fd = claims.OpenFile(kLock, O_RDONLY | O_CREAT | O_EXCL, 0600, error);
-    return fd < 0 ? error : ShareLock(routes, fd);
+    if (fd < 0) {
+        return error;
+    }
+    error = ShareLock(routes, fd);
+    ::close(fd);
+    return error;
 }
 
-}  // namespace
-
-int MakeClaimFolder(const SharedFolder& routes, const std::string& name, std::string& reason) {
+// Tries to make the claim folder: 0, kSwapped, or the errno with `reason`.
+int TryToMakeClaimFolder(const SharedFolder& routes, const std::string& name, std::string& reason) {
     std::string temporary;
     int error = 0;
     const SharedFolder made = routes.MakeTemporaryFolder(name + "-", temporary, error);
@@ -55,6 +62,7 @@ int MakeClaimFolder(const SharedFolder& routes, const std::string& name, std::st
     const int lock = made.OpenFile(kLock, O_RDONLY | O_CREAT | O_EXCL, 0600, error);
     if (lock >= 0) {
         error = ShareLock(routes, lock);
+        ::close(lock);
     }
     if (error == 0) {
         error =
@@ -62,6 +70,10 @@ int MakeClaimFolder(const SharedFolder& routes, const std::string& name, std::st
     }
     if (error == 0) {
         error = made.Flush();
+    }
+    if (error == 0 && !routes.Names(temporary, made.Descriptor())) {
+        made.Remove(kLock);
+        return kSwapped;
     }
     if (error == 0) {
         error =
@@ -80,7 +92,9 @@ int MakeClaimFolder(const SharedFolder& routes, const std::string& name, std::st
     return error;
 }
 
-int MakeClaimLock(const SharedFolder& routes, const SharedFolder& claims, std::string& reason) {
+// Tries to make the lock: 0, kSwapped, or the errno with `reason`.
+int TryToMakeClaimLock(const SharedFolder& routes, const SharedFolder& claims,
+                       std::string& reason) {
     std::string temporary;
     int error = 0;
     const int fd = claims.CreateTemporaryFile(kLock + "-", 0600, temporary, error);
@@ -89,6 +103,11 @@ int MakeClaimLock(const SharedFolder& routes, const SharedFolder& claims, std::s
         return error;
     }
     error = ShareLock(routes, fd);
+    const bool named = claims.Names(temporary, fd);
+    ::close(fd);
+    if (error == 0 && !named) {
+        return kSwapped;
+    }
     const int moved = error != 0 ? error
                                  : wexal::files::Move(claims, temporary, claims, kLock,
                                                       wexal::files::Onto::UnlockedName);
@@ -108,4 +127,29 @@ int MakeClaimLock(const SharedFolder& routes, const SharedFolder& claims, std::s
     }
     reason = Failure(claims.Name(kLock), error);
     return error;
+}
+
+// Makes anew what another user swapped out from under its temporary name
+// (what he swapped in is his, left as it is); a bounded number of times, as
+// such a user may keep at it.
+int Retried(const std::function<int()>& make, const std::string& path, std::string& reason) {
+    for (int tries = 0; tries < 16; ++tries) {
+        if (const int error = make(); error != kSwapped) {
+            return error;
+        }
+    }
+    reason = Failure(path, EAGAIN);
+    return EAGAIN;
+}
+
+}  // namespace
+
+int MakeClaimFolder(const SharedFolder& routes, const std::string& name, std::string& reason) {
+    return Retried([&] { return TryToMakeClaimFolder(routes, name, reason); }, routes.Name(name),
+                   reason);
+}
+
+int MakeClaimLock(const SharedFolder& routes, const SharedFolder& claims, std::string& reason) {
+    return Retried([&] { return TryToMakeClaimLock(routes, claims, reason); }, claims.Name(kLock),
+                   reason);
 }

@@ -81,6 +81,8 @@ std::string InTheWayText(int error, const char* wanted) {
             return std::string("a socket, not ") + wanted;
         case kHardLink:
             return "a file with another name too (a hard link), not written through";
+        case kWithoutProc:
+            return "not opened, /proc is not mounted to open it as it was checked";
         default:
             return std::strerror(error);
     }

@@ -38,6 +38,18 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether `folder` is as mkdir left it for this process: its own, private
+// and empty. Another user may have renamed a private folder of this user's
+// into its name (setgid is inherited from a setgid folder, and opens
+// nothing). No count of links: some file systems (btrfs) give every folder
+// one.
+bool IsJustMade(const SharedFolder& folder) {
+    struct stat info {};
+    std::vector<std::string> names;
+    return ::fstat(folder.Descriptor(), &info) == 0 && info.st_uid == ::geteuid() &&
+           (info.st_mode & 07777 & ~S_ISGID) == S_IRWXU && folder.List(names) == 0 && names.empty();
+}
+
 }  // namespace
 
 bool IsInTheWay(int error) {
@@ -168,25 +180,13 @@ int SharedFolder::OpenFile(const std::string& name, int flags, mode_t mode, int&
             ::close(pathFd);
             return -1;
         }
-        int fd = Reopen(pathFd, flags);
-        if (fd < 0 && errno == ENOENT) {
-            // No /proc: the name is opened, and what it opened compared
-            // with what was checked. Non-blocking, should a FIFO have
-            // taken the name in between.
-            fd = ::openat(
-                fd_, name.c_str(),
-                (flags & ~(O_CREAT | O_EXCL)) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-            struct stat opened {};
-            if (fd >= 0 && (::fstat(fd, &opened) != 0 || !SameFile(opened, checked))) {
-                ::close(fd);
-                ::close(pathFd);
-                continue;
-            }
-            if (fd >= 0) {
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-            }
-        }
+        const int fd = Reopen(pathFd, flags);
         error = fd >= 0 ? 0 : errno;
+        // Without /proc only the name could be opened again, and a device or
+        // FIFO put under it since the check would see that open: nothing is.
+        if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+            error = kWithoutProc;
+        }
         ::close(pathFd);
         return fd;
     }
@@ -218,21 +218,25 @@ SharedFolder SharedFolder::MakeTemporaryFolder(const std::string& prefix, std::s
             return SharedFolder();
         }
         SharedFolder made = Folder(name);
-        // Another user of the folder may have put his own folder under the
-        // name since: what this process made is its own and private (setgid
-        // is inherited from a setgid folder, and opens nothing). No count
-        // of links: some file systems (btrfs) give every folder one.
-        struct stat info {};
-        if (made.IsOpen() && ::fstat(made.fd_, &info) == 0 && info.st_uid == ::geteuid() &&
-            (info.st_mode & 07777 & ~S_ISGID) == S_IRWXU) {
+        if (made.IsOpen() && IsJustMade(made)) {
             error = 0;
             return made;
         }
+        // What another user put under the name since (a folder he keeps
+        // this user out of too) is his: left as it is.
         error = made.IsOpen() ? EEXIST : made.Error();
-        return SharedFolder();
+        if (error == EMFILE || error == ENFILE || error == ENOMEM) {
+            return SharedFolder();
+        }
     }
     error = EEXIST;
     return SharedFolder();
+}
+
+bool SharedFolder::Names(const std::string& name, int fd) const {
+    struct stat named {};
+    struct stat opened {};
+    return Look(name, named) == 0 && ::fstat(fd, &opened) == 0 && SameFile(named, opened);
 }
 
 int SharedFolder::List(std::vector<std::string>& names) const {

@@ -33,6 +33,9 @@ inline constexpr int kSocket = -5;
 // A regular file that has another name too, opened for writing: another user
 // of the folder may have linked a file of elsewhere in (see OpenFile).
 inline constexpr int kHardLink = -6;
+// A file that cannot be opened without its name being opened again, as
+// /proc is not mounted (see OpenFile).
+inline constexpr int kWithoutProc = -7;
 
 // Whether `error` says that something other than a regular file has the name
 // (a link, a FIFO, a device, a socket or a folder), or a file of more names.
@@ -87,8 +90,10 @@ class SharedFolder {
     // created, exclusively, with `mode` (and the umask); with O_EXCL too,
     // an existing name is EEXIST. A file opened for writing must have this
     // name only: a hard link put here by a user who may write the folder
-    // could name a file of elsewhere. The descriptor (closed on exec), or -1 with
-    // `error`: an errno, or one of the values above for what is in the way.
+    // could name a file of elsewhere. An existing file is opened through
+    // /proc, as the very file checked: where /proc is not mounted it is not
+    // opened at all (kWithoutProc). The descriptor (closed on exec), or -1
+    // with `error`: an errno, or one of the values above.
     int OpenFile(const std::string& name, int flags, mode_t mode, int& error) const;
 
     // Creates a file, exclusively, under a new name of `prefix` and six
@@ -98,9 +103,14 @@ class SharedFolder {
                             int& error) const;
     // The same for a folder, made 0700 and opened as a SharedFolder. Only
     // a folder that this process just made is given back: whatever another
-    // user put under its name meanwhile is refused.
+    // user put under its name meanwhile is left as it is, and another name
+    // made.
     SharedFolder MakeTemporaryFolder(const std::string& prefix, std::string& name,
                                      int& error) const;
+
+    // Whether `name` still names the file or folder open as `fd` (another
+    // user may have swapped something else in since it was made).
+    bool Names(const std::string& name, int fd) const;
 
     // The names in the folder (without "." and ".."), in no order: 0, or
     // the errno of a listing that could not be made or was cut short.

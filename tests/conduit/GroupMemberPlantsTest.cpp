@@ -2,9 +2,12 @@
 // uses in the shared route and billing folders he puts a link to a file of
 // the syncing user's, a link to nowhere, a FIFO that his own writer waits on,
 // or a folder; or he swaps the claimed route file for a link while the sync
-// works on it. The sync follows no link, opens no FIFO, makes nothing outside
-// the folders, loses no reading, brings no route down twice and names what
-// is in its way; nor does it write through a hard link a member put there.
+// works on it; or he swaps one of the sync's temporary names for one of
+// those, or for a private folder of root's, once the sync made it. The sync
+// follows no link, opens no FIFO, makes nothing outside the folders, shares
+// nothing of root's, loses no reading, brings no route down twice and names
+// what is in its way; nor does it write through a hard link a member put
+// there.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +48,13 @@ using wexal::testing::TextFileOffice;
 using wexal::testing::WriteFile;
 using Lines = std::vector<std::string>;
 
-enum class Kind { LinkToRootsFile, DanglingLink, Fifo, Folder, ClaimSwappedForLink };
+enum class Kind { LinkToRootsFile, DanglingLink, Fifo, Folder, ClaimSwappedForLink, RootsFolder };
+
+// When the member plants: before the sync, or under a temporary name of the
+// sync's ("*" its random end), what the sync made there put aside, just
+// after the sync made it, once the sync flushed it before its move, or at
+// the move itself (where it goes under the name it was made for).
+enum class When { Before, JustMade, Flushed, AtMove };
 
 // Openings of the claimed file that a swap may come before.
 constexpr int kMostOpenings = 8;
@@ -53,6 +63,7 @@ struct Row {
     std::string name;  // in the office's folder
     Kind kind;
     int opening = 0;  // ClaimSwappedForLink: before which opening (0: before its turn's lock)
+    When when = When::Before;
 };
 
 bool InRouteFolder(const std::string& name) {
@@ -72,6 +83,7 @@ const KindTraits& Traits(Kind kind) {
         {"FIFO", {"FIFO", "not a regular file", "Not a directory"}},
         {"folder", {"folder", "Is a directory", "not a regular file"}},
         {"claimed file swapped for a link to root's file", {}},
+        {"private folder of root's", {}},
     };
     return kTraits[static_cast<int>(kind)];
 }
@@ -113,13 +125,21 @@ class GroupOffice {
     fs::path Path(const std::string& name) const { return root_ / name; }
     fs::path RootsFile() const { return root_ / "private/roots.txt"; }
     fs::path Nowhere() const { return root_ / "private/nowhere"; }
+    // Root's private folder in the route folder, holding a file.
+    fs::path RootsFolder() const { return root_ / "routes/roots"; }
 
-    // As the member, in a child: what has the name goes, the kind comes.
-    bool Plant(Kind kind, const fs::path& at) const {
+    // As the member, in a child: what has the name goes (or is put aside),
+    // the kind comes.
+    bool Plant(Kind kind, const fs::path& at, bool aside = false) const {
         return wexal::testing::RunAs(kClerk, [&] {
             std::error_code ignored;
+            if (aside && ::rename(at.c_str(), (at.string() + ".aside").c_str()) != 0) {
+                return false;
+            }
             fs::remove_all(at, ignored);
             switch (kind) {
+                case Kind::RootsFolder:
+                    return ::rename(RootsFolder().c_str(), at.c_str()) == 0;
                 case Kind::DanglingLink:
                     return ::symlink(Nowhere().c_str(), at.c_str()) == 0;
                 case Kind::Fifo:
@@ -246,9 +266,9 @@ void DownloadedOnceOrWaiting(GroupOffice& office, bool exportKept, bool mustArri
     EXPECT_TRUE(down == 1 || !mustArrive) << "route 0002 not downloaded";
 }
 
-// Every name under every kind; then the claimed file swapped before the sync
-// locks it for its turn and before each of its openings, until one past the
-// last.
+// Every name under every kind; the sync's temporary names; then the claimed
+// file swapped before the sync locks it for its turn and before each of its
+// openings, until one past the last.
 std::vector<Row> Rows() {
     std::vector<std::string> names = {"routes/route.txt",
                                       "routes/.wexal",
@@ -267,10 +287,64 @@ std::vector<Row> Rows() {
             rows.push_back({name, kind});
         }
     }
+    for (Kind kind :
+         {Kind::LinkToRootsFile, Kind::DanglingLink, Kind::Fifo, Kind::Folder, Kind::RootsFolder}) {
+        rows.push_back({"routes/.wexal-*", kind, 0, When::JustMade});
+        rows.push_back(
+            {kind == Kind::RootsFolder ? "routes/.wexal-*" : "routes/.wexal/claims.lock-*", kind, 0,
+             When::Flushed});
+        if (kind != Kind::RootsFolder) {
+            rows.push_back({"billing/.readings.txt-*", kind, 0, When::AtMove});
+        }
+    }
     for (int opening = 0; opening <= kMostOpenings + 1; ++opening) {
         rows.push_back({"routes/.wexal/route.txt.downloading", Kind::ClaimSwappedForLink, opening});
     }
     return rows;
+}
+
+// The sync, while the member plants under the sync's temporary name; `at`
+// becomes the name planted.
+Lines SyncWithTemporaryPlanted(GroupOffice& office, const Row& row, fs::path& at) {
+    const fs::path prefix = office.Path(row.name);
+    std::string start = prefix.filename().string();
+    start.pop_back();
+    bool planted = false;
+    const auto plant = [&](const fs::path& path) {
+        if (!planted && path.filename().string().starts_with(start)) {
+            planted = true;
+            at = path;
+            EXPECT_TRUE(office.Plant(row.kind, path, /*aside=*/true));
+        }
+    };
+    if (row.name.starts_with("routes/.wexal-")) {
+        fs::remove_all(office.Path("routes/.wexal"));  // the office tidied it
+    } else if (InRouteFolder(row.name)) {
+        fs::remove(office.Path("routes/.wexal/claims.lock"));
+    }
+    std::optional<wexal::testing::BeforeOpening> made;
+    std::optional<wexal::testing::FailingFlushes> flushed;
+    std::optional<wexal::testing::RefusedMoves> moved;
+    if (row.when == When::AtMove) {
+        moved.emplace([&](const std::string& from) {
+            plant(from);
+            return false;
+        });
+    } else if (row.when == When::JustMade) {
+        made.emplace(prefix.string(), 1, [&] {
+            for (const auto& entry : fs::directory_iterator(prefix.parent_path())) {
+                plant(entry.path());
+            }
+        });
+    } else {
+        flushed.emplace([&](const std::string& path) {
+            plant(path);
+            return false;
+        });
+    }
+    const Lines log = office.Office().Sync();
+    EXPECT_TRUE(planted) << "nothing was planted";
+    return log;
 }
 
 TEST(GroupMemberPlantsTest, NothingPlantedIsFollowedOpenedOrLost) {
@@ -287,11 +361,20 @@ TEST(GroupMemberPlantsTest, NothingPlantedIsFollowedOpenedOrLost) {
                       : row.opening == 0 ? " before its turn's lock"
                                          : " before opening " + std::to_string(row.opening)));
         GroupOffice office;
-        const fs::path planted = office.Path(row.name);
+        fs::path planted = office.Path(row.name);
         const std::string rootsFile = Describe(office.RootsFile());
         Lines log;
         std::unique_ptr<FifoWriter> writer;
-        if (swapped) {
+        struct stat rootsFolder {};
+        if (row.kind == Kind::RootsFolder) {
+            fs::create_directory(office.RootsFolder());
+            ASSERT_EQ(::chmod(office.RootsFolder().c_str(), 0700), 0);
+            WriteFile(office.RootsFolder() / "notes.txt", kRootsLines);
+            ASSERT_EQ(::lstat(office.RootsFolder().c_str(), &rootsFolder), 0);
+        }
+        if (row.when != When::Before) {
+            log = SyncWithTemporaryPlanted(office, row, planted);
+        } else if (swapped) {
             const bool locking = row.opening == 0;
             const wexal::testing::BeforeOpening swap(
                 planted.string(), std::max(row.opening, 1),
@@ -324,11 +407,23 @@ TEST(GroupMemberPlantsTest, NothingPlantedIsFollowedOpenedOrLost) {
         if (writer) {
             EXPECT_TRUE(writer->Waiting()) << "the FIFO was opened";
         }
-        // A claim folder of the member's is what the sync makes: nothing is in the way.
-        const bool inTheWay = row.name != "routes/.wexal" || row.kind != Kind::Folder;
+        // Root's folder stays his, private, where the member put it.
+        struct stat after {};
+        EXPECT_TRUE(row.kind != Kind::RootsFolder ||
+                    (::lstat(planted.c_str(), &after) == 0 && after.st_ino == rootsFolder.st_ino &&
+                     (after.st_mode & 0777) == 0700 &&
+                     ReadFile(planted / "notes.txt") == kRootsLines))
+            << "root's folder was taken";
+        // A claim folder of the member's is what the sync makes: nothing is in
+        // the way; nor is what has a temporary name, the sync's alone.
+        const bool inTheWay =
+            row.when == When::AtMove ||
+            (row.when == When::Before && (row.name != "routes/.wexal" || row.kind != Kind::Folder));
         ReadingsOnceOrWaiting(office, InRouteFolder(row.name));
         DownloadedOnceOrWaiting(office, row.name != "routes/route.txt" && !swapped, !inTheWay);
-        if (inTheWay && !swapped) {
+        // What is swapped in at the move is refused under the billing file's
+        // name, where the sync's line does not name it yet.
+        if (inTheWay && !swapped && row.when != When::AtMove) {
             EXPECT_TRUE(
                 Names(log, InRouteFolder(row.name) ? 22 : 17, planted, Traits(row.kind).words))
                 << ::testing::PrintToString(log);

@@ -1,5 +1,6 @@
 // Stands in for open(2), openat(2) (a name relative to a folder's
-// descriptor, matched by its whole path), flock(2), read(2) and pread(2):
+// descriptor, matched by its whole path), flock(2), read(2), pread(2) and
+// lstat(2):
 // the test program's
 // definitions take precedence and pass every call on to the C library's own,
 // found with dlsym(RTLD_NEXT), after running a BeforeOpening's action when
@@ -10,6 +11,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -19,10 +21,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
-enum class Call { Open, Lock, Read };
+enum class Call { Open, Lock, Read, Look };
 
 struct Fault {
     std::string path;
@@ -50,8 +53,13 @@ Function Library(const char* symbol) {
 
 // The error the call is then to fail with, or 0.
 int Before(const char* path, Call call = Call::Open) {
-    if (!g_fault || g_inAction || path == nullptr || g_fault->path != path ||
-        g_fault->call != call) {
+    if (!g_fault || g_inAction || path == nullptr || g_fault->call != call) {
+        return 0;
+    }
+    const std::string_view wanted = g_fault->path;
+    if (wanted.ends_with('*')
+            ? !std::string_view(path).starts_with(wanted.substr(0, wanted.size() - 1))
+            : wanted != path) {
         return 0;
     }
     if (++g_fault->seen == g_fault->nth) {
@@ -90,6 +98,14 @@ BeforeOpening::~BeforeOpening() {
 
 bool BeforeOpening::Ran() const {
     return g_fault && g_fault->ran;
+}
+
+BeforeLooking::BeforeLooking(std::string path, int nth, std::function<void()> action) {
+    g_fault = Fault{std::move(path), nth, std::move(action), Call::Look, 0};
+}
+
+BeforeLooking::~BeforeLooking() {
+    g_fault.reset();
 }
 
 BeforeReading::BeforeReading(const std::string& path, int nth, std::function<void()> action,
@@ -193,4 +209,10 @@ extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
 extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
     static const auto next = Library<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
     return ReadFails(fd, offset) ? -1 : next(fd, buffer, count, offset);
+}
+
+extern "C" int lstat(const char* path, struct stat* info) noexcept {
+    static const auto next = Library<int (*)(const char*, struct stat*)>("lstat");
+    Before(path, Call::Look);
+    return next(path, info);
 }

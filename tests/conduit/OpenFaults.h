@@ -15,7 +15,8 @@ namespace wexal::testing {
 // descriptor being known by the folder's path (code that reaches a shared
 // folder's files through its descriptor opens them so); with `locking`,
 // before the `nth` flock(2) of a descriptor of the file that `path` names.
-// With `error`, that opening then fails with it.
+// A `path` ending in "*" stands for every path that begins with the rest
+// (a temporary name). With `error`, that opening then fails with it.
 class BeforeOpening {
   public:
     BeforeOpening(std::string path, int nth, std::function<void()> action, bool locking = false,
@@ -26,6 +27,15 @@ class BeforeOpening {
 
     // Whether the action ran.
     bool Ran() const;
+};
+
+// While alive, `action` runs once, just before the `nth` lstat(2) of `path`.
+class BeforeLooking {
+  public:
+    BeforeLooking(std::string path, int nth, std::function<void()> action);
+    ~BeforeLooking();
+    BeforeLooking(const BeforeLooking&) = delete;
+    BeforeLooking& operator=(const BeforeLooking&) = delete;
 };
 
 // While alive, `action` runs once, just before the `nth` read(2) or pread(2)

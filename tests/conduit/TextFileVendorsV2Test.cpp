@@ -29,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using wexal::testing::BeforeLooking;
 using wexal::testing::BeforeOpening;
 using wexal::testing::FailingWrites;
 using wexal::testing::ReadFile;
@@ -801,6 +802,11 @@ TEST(FolderScanTest, ClaimedNamesAreTheSyncsOwn) {
             logged.replace(at, 1, folder);
         }
         EXPECT_TRUE(Logged(log, logged)) << ::testing::PrintToString(log);
+        // Where nothing failed, nothing says so.
+        EXPECT_TRUE(logged.starts_with("22 ") ||
+                    std::none_of(log.begin(), log.end(),
+                                 [](const std::string& line) { return line.starts_with("22 "); }))
+            << ::testing::PrintToString(log);
         // A file set aside never stays for the next sync.
         EXPECT_TRUE(kept.empty() || !Logged(log,
                                             "22 Wexal - Download incomplete, the file stays for "
@@ -849,6 +855,14 @@ TEST(FolderScanTest, ClaimedNamesAreTheSyncsOwn) {
     check("file taken by another sync",
           {{"a.txt", meters({{"R01", 1}})}, {"b.txt", meters({{"R02", 1}})}}, takenFirst,
           "19 Wexal - Route file in the turn of another HotSync: @a.txt", true, {"R02 1 R"});
+    // ... or between this sync's listing and its look at the name.
+    const Setup takenListed = [](const std::string& routes) {
+        return std::make_shared<BeforeLooking>(
+            routes + "a.txt", 1, [=] { fs::rename(routes + "a.txt", routes + "PriorD01"); });
+    };
+    check("file taken by another sync once listed",
+          {{"a.txt", meters({{"R01", 1}})}, {"b.txt", meters({{"R02", 1}})}}, takenListed,
+          "20 Wexal Conduit Finished - Connekt", true, {"R02 1 R"});
     const std::pair<std::string, std::string> unreadable[] = {
         {"route.txt", "cannot be taken for the download, it stays for the next HotSync"},
         {".wexal/route.txt.downloading",

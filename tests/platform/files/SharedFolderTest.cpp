@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,6 +22,7 @@
 #include <iterator>
 
 #include "platform/files/RegularFile.h"
+#include "tests/support/MissingDependency.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 
@@ -146,6 +149,42 @@ TEST(SharedFolderTest, WhatIsInTheWayIsRefusedAndNeverReachedThrough) {
             ::waitpid(writer, nullptr, 0);
         }
     }
+}
+
+// Without /proc a file cannot be opened as the very file checked: none is
+// opened, rather than its name again, which a device or FIFO could have
+// taken since. A new file is still made exclusively.
+TEST(SharedFolderTest, WithoutProcNoFileIsOpenedByItsNameAgain) {
+    if (::geteuid() != 0) {
+        WEXAL_MISSING_DEPENDENCY("needs root to unmount /proc in a mount namespace of its own");
+    }
+    testing::TempDir dir;
+    WriteFile(dir / "file.txt", "lines\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::umount2("/proc", MNT_DETACH) != 0) {
+            ::_exit(2);
+        }
+        const SharedFolder folder(dir.path().string());
+        bool refused = true;
+        for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND | O_CREAT}) {
+            int error = 0;
+            refused = refused && folder.OpenFile("file.txt", flags, 0600, error) < 0 &&
+                      error == kWithoutProc;
+        }
+        int error = 0;
+        ::_exit(refused && folder.OpenFile("new.txt", O_WRONLY | O_CREAT, 0600, error) >= 0 ? 0
+                                                                                            : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
+        WEXAL_MISSING_DEPENDENCY("cannot unmount /proc in a mount namespace of its own");
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFile(dir / "file.txt"), "lines\n");
 }
 
 }  // namespace
