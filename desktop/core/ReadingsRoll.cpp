@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "desktop/core/ProgramIdentity.h"
 #include "platform/billingfile/BillingFileLock.h"
@@ -84,9 +85,44 @@ Outcome NotRolled(Found found, int error) {
     }
 }
 
+// What holds no data: taken off the rolled name by removing it.
+bool HoldsNothing(const struct stat& info) {
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// Takes what the move put under `rolledName` by mistake, and what could not
+// go back, off that name, so that whoever takes the roll folder's files never
+// takes it for readings: removed where it holds no data (a link, a FIFO, a
+// socket, a device, an empty folder), else moved beside it to a hidden name
+// of the roll's own, which goes to `kept`. 0, or the errno.
+int TakeOffRolledName(const files::SharedFolder& rollFolder, const std::string& rolledName,
+                      const struct stat& moved, std::string& kept) {
+    if (HoldsNothing(moved)) {
+        return rollFolder.Remove(rolledName);
+    }
+    if (S_ISDIR(moved.st_mode) && rollFolder.RemoveFolder(rolledName) == 0) {
+        return 0;
+    }
+    constexpr int kKeptNames = 9;
+    int error = 0;
+    for (int number = 1; number <= kKeptNames; ++number) {
+        kept = "." + rolledName + std::string(kNotRolledSuffix) +
+               (number == 1 ? std::string() : std::to_string(number));
+        error = files::Move(rollFolder, rolledName, rollFolder, kept, files::Onto::LockedName);
+        if (error != EEXIST) {
+            break;
+        }
+    }
+    if (error != 0) {
+        kept.clear();
+    }
+    return error;
+}
+
 // Moves the file looked at (`held`) to `rolled`. Another user of a shared
 // folder may put a link, a folder or a FIFO under its name between the look
-// and the move: what the move took is then put back, and nothing is rolled.
+// and the move: what the move took is then put back, or taken off the rolled
+// name where its name was taken again meanwhile, and nothing is rolled.
 Outcome MoveHeldFile(const files::SharedFolder& folder, const std::string& name,
                      const struct stat& held, const std::string& rolled) {
     std::string rolledName;
@@ -106,11 +142,20 @@ Outcome MoveHeldFile(const files::SharedFolder& folder, const std::string& name,
     if (moved.st_dev == held.st_dev && moved.st_ino == held.st_ino) {
         return {std::string(kReadingsMovedTo) + rolled, true};
     }
-    if (const int back = files::Move(rollFolder, rolledName, folder, name, files::Onto::LockedName);
-        back != 0) {
-        return NotRolled(Found::kFailed, back);
+    const Found found = S_ISLNK(moved.st_mode) ? Found::kLink : Found::kNothingToRoll;
+    if (files::Move(rollFolder, rolledName, folder, name, files::Onto::LockedName) == 0) {
+        return NotRolled(found, 0);
     }
-    return NotRolled(S_ISLNK(moved.st_mode) ? Found::kLink : Found::kNothingToRoll, 0);
+    std::string kept;
+    if (const int takeError = TakeOffRolledName(rollFolder, rolledName, moved, kept);
+        takeError != 0) {
+        return NotRolled(Found::kFailed, takeError);
+    }
+    Outcome outcome = NotRolled(found, 0);
+    if (!kept.empty()) {
+        outcome.message += "\n" + std::string(kNotRolledKeptAs) + rollFolder.Name(kept);
+    }
+    return outcome;
 }
 
 Outcome Roll(const std::string& readingsFile, const std::string& rolled) {

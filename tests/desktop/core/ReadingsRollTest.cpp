@@ -18,6 +18,7 @@
 #include "platform/billingfile/BillingFileLock.h"
 #include "platform/files/MoveWithoutReplacing.h"
 #include "tests/conduit/OpenFaults.h"
+#include "tests/conduit/WriteFaults.h"
 #include "tests/desktop/core/FixedClock.h"
 #include "tests/desktop/windows/ScriptedMessages.h"
 #include "tests/support/TempDir.h"
@@ -228,22 +229,31 @@ TEST_F(ReadingsRollTest, WaitsForWhoeverHoldsTheBillingFileLock) {
 
 // The billing folder may be shared: a member swaps the readings file, once
 // the roll has looked at it under the lock, for a link to another user's
-// file, a folder of his or a FIFO. What reaches the roll folder must be the
-// file looked at; anything else stays where it was, refused.
+// file, a folder of his or a FIFO, and may swap in another before the roll
+// puts the first back. What reaches the roll folder must be the file looked
+// at; anything else is refused, and what could not go back is removed or,
+// holding data, kept under a name that names no roll.
 TEST_F(ReadingsRollTest, WhatIsSwappedInAfterTheLookIsNotRolled) {
     WriteFile(dir_ / "roots.txt", kLines);
+    using Put = void (*)(const fs::path& readings);
+    const Put link = [](const fs::path& p) {
+        fs::create_symlink(p.parent_path() / "roots.txt", p);
+    };
     struct Swap {
         const char* what;
-        void (*put)(const fs::path& readings);
+        Put put;
         std::string_view message;
+        Put beforePutBack = nullptr;
+        bool kept = false;
     };
     const Swap swaps[] = {
-        {"link to another user's file",
-         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "roots.txt", p); },
-         desktop::kReadingsFileIsALink},
+        {"link to another user's file", link, desktop::kReadingsFileIsALink},
         {"folder", [](const fs::path& p) { fs::create_directory(p); }, desktop::kNoReadingFile},
         {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
          desktop::kNoReadingFile},
+        {"link, and another before the put-back", link, desktop::kReadingsFileIsALink, link},
+        {"his file, and a link before the put-back",
+         [](const fs::path& p) { WriteFile(p, "his\r\n"); }, desktop::kNoReadingFile, link, true},
     };
     for (const Swap& swap : swaps) {
         SCOPED_TRACE(swap.what);
@@ -254,11 +264,29 @@ TEST_F(ReadingsRollTest, WhatIsSwappedInAfterTheLookIsNotRolled) {
             fs::remove(Readings());
             swap.put(Readings());
         });
+        const RefusedMoves putBack([&](const std::string& from) {
+            if (swap.beforePutBack != nullptr && from == Rolled().string() &&
+                !fs::exists(fs::symlink_status(Readings()))) {
+                swap.beforePutBack(Readings());
+            }
+            return false;
+        });
+        const fs::path kept = Rolls() / ("." + Rolled().filename().string() + ".not-rolled");
+        std::string message(swap.message);
+        if (swap.kept) {
+            message += "\n" + std::string(desktop::kNotRolledKeptAs) + kept.string();
+        }
         bool moved = true;
-        EXPECT_EQ(Roll(Readings(), Rolls(), &moved), Texts{std::string(swap.message)});
+        EXPECT_EQ(Roll(Readings(), Rolls(), &moved), Texts{message});
         EXPECT_TRUE(swapped.Ran());
         EXPECT_FALSE(moved);
-        EXPECT_TRUE(fs::is_empty(Rolls())) << "what was swapped in was rolled";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Rolled()))) << "what was swapped in was rolled";
+        EXPECT_EQ(fs::exists(kept), swap.kept);
+        if (swap.kept) {
+            EXPECT_EQ(ReadFile(kept), "his\r\n");
+            fs::remove(kept);
+        }
+        EXPECT_TRUE(fs::is_empty(Rolls()));
         EXPECT_TRUE(fs::exists(fs::symlink_status(Readings())));
         fs::remove_all(Rolls());
         fs::create_directory(Rolls());
