@@ -1,5 +1,7 @@
 #include "conduit/routefile/RouteFileClaim.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "conduit/SyncLogActivity.h"
@@ -11,6 +13,8 @@
 #include "conduit/routefile/RouteFolders.h"
 #include "platform/billingfile/BillingFileLock.h"
 #include "platform/files/MoveWithoutReplacing.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/SharedFolder.h"
 #include "platform/synclog/SyncLog.h"
 
 namespace {
@@ -19,15 +23,15 @@ void LogHandheld(const std::string& text) {
     LogAddEntry(text.c_str(), kActivityHandheld, 0);
 }
 
-// Moves the claimed file to the first free of `suffix` and its numbered
-// variants: the path it got, or nothing when it stayed, with `refusal`
-// saying why.
-std::string SetAside(const RouteFolders& folders, std::string_view suffix, std::string& refusal) {
+}  // namespace
+
+std::string SetAsideClaimed(const RouteFolders& folders, std::string_view from,
+                            std::string_view suffix, std::string& refusal) {
     const wexal::files::SharedFolder& claims = folders.Claims();
-    const std::string downloading = folders.Claimed(kDownloading);
+    const std::string claimed = folders.Claimed(from);
     for (int number = 1; number <= kSetAsideNames; ++number) {
         const std::string name = folders.SetAside(suffix, number);
-        const int error = wexal::files::MoveBetweenOwnNames(claims, downloading, claims, name);
+        const int error = wexal::files::MoveBetweenOwnNames(claims, claimed, claims, name);
         if (error == 0) {
             return claims.Name(name);
         }
@@ -38,8 +42,6 @@ std::string SetAside(const RouteFolders& folders, std::string_view suffix, std::
     }
     return {};
 }
-
-}  // namespace
 
 int ClaimRouteFile(RouteFolders& folders, std::string& reason) {
     wexal::billingfile::BillingFileLock turn;
@@ -80,7 +82,7 @@ bool GiveBackRouteFile(RouteFolders& folders, const TurnLock& held, bool refused
     // downloaded again.
     std::string refusal;
     if ((error == EEXIST || refused) && turn.Held()) {
-        const std::string kept = SetAside(folders, refused ? kRefused : kIncomplete, refusal);
+        const std::string kept = SetAsideClaimed(folders, kDownloading, refused ? kRefused : kIncomplete, refusal);
         if (!kept.empty() && refused) {
             LogHandheld("Wexal - Route file refused for its sort order, kept as " +
                         PathToUtf8(kept) + ": " + why);
@@ -111,7 +113,7 @@ void KeepCameDown(RouteFolders& folders, const TurnLock& held) {
     wexal::billingfile::BillingFileLock turn;
     std::string refusal;
     if (TakeClaimTurn(folders, turn, refusal) == 0) {
-        if (const std::string kept = SetAside(folders, kCameDown, refusal); !kept.empty()) {
+        if (const std::string kept = SetAsideClaimed(folders, kDownloading, kCameDown, refusal); !kept.empty()) {
             LogHandheld(cameDown + "is not downloaded again: kept as " + PathToUtf8(kept));
             return;
         }
@@ -149,4 +151,41 @@ std::int32_t MoveDownloadedIntoHistory(RouteFolders& folders, const TurnLock& he
         return -1;
     }
     return 0;
+}
+
+bool MoveAwayObstruction(RouteFolders& folders, std::string_view suffix) {
+    const wexal::files::SharedFolder& claims = folders.Claims();
+    const std::string claimed = folders.Claimed(suffix);
+    wexal::billingfile::BillingFileLock turn;
+    std::string refusal;
+    struct stat info {};
+    if (TakeClaimTurn(folders, turn, refusal) != 0) {
+        return false;
+    }
+    if (const int look = claims.Look(claimed, info); look != 0 || wexal::files::InTheWay(info) == 0) {
+        return look == ENOENT;
+    }
+    // Most likely it had the route file's name before the claim's move: it
+    // goes back there, where the billing system's next export replaces it.
+    const std::string what = "What had the claimed name " + PathToUtf8(claims.Name(claimed)) +
+                             " (" + wexal::files::ErrorText(wexal::files::InTheWay(info)) + ")";
+    const int error = wexal::files::MoveWithoutReplacing(claims, claimed, folders.Routes(),
+                                                         folders.RouteName());
+    if (error == 0) {
+        LogHandheld("Wexal - " + what + " is given back, never opened, as " +
+                    PathToUtf8(folders.RouteFile()));
+        return true;
+    }
+    const std::string kept = SetAsideClaimed(folders, suffix, kNotRegular, refusal);
+    if (kept.empty()) {
+        LogHandheld("Wexal - " + what + " stays: " +
+                    PathToUtf8(WhyNotMoved(claims, folders.Routes(), folders.RouteName(), error)) +
+                    "; " + PathToUtf8(refusal));
+        return false;
+    }
+    LogHandheld("Wexal - " + what + " is set aside, never opened, as " + PathToUtf8(kept) + ": " +
+                (error == EEXIST ? std::string("a route file has the route file's name")
+                                 : PathToUtf8(WhyNotMoved(claims, folders.Routes(),
+                                                          folders.RouteName(), error))));
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class RouteFolders;
 class TurnLock;
@@ -15,6 +16,20 @@ class TurnLock;
 // of the failure (ENOENT: there is no route file) with `reason` saying what
 // failed (the folder that refused the move, when one did). Not logged.
 int ClaimRouteFile(RouteFolders& folders, std::string& reason);
+
+// Moves what has the claimed name with `from` to the first free of `suffix`
+// and its numbered variants, under the claim turn the caller holds: the path
+// it got, or nothing when it stayed, with `refusal` saying why.
+std::string SetAsideClaimed(const RouteFolders& folders, std::string_view from,
+                            std::string_view suffix, std::string& refusal);
+
+// Under the claim turn, what is not a regular file under the claimed name
+// with `suffix` (a link the claim moved, say) is moved away, never opened:
+// back under the route file's name where that is free (there it is refused
+// as any route file that is no regular file is, and the billing system's
+// next export replaces it), else set aside as not regular (logged). True
+// when the claimed name is free of it.
+bool MoveAwayObstruction(RouteFolders& folders, std::string_view suffix);
 
 // Gives the claimed file held by `held` back under the route file's name,
 // unless another file took that name meanwhile: then it is set aside as

@@ -379,9 +379,9 @@ TEST(HandheldFaultTest, RefusedMetersOfTheDownloadLeaveTheUploadedReadingsOnce) 
 // The claimed name is taken from the sync between the sort-order check and
 // the download: removed, or replaced by a folder or by a link to another
 // route file. The sync downloads the file it checked, read from the one
-// descriptor it holds, and never what took the name: that stays in the claim
-// folder, named, holding the route file back until the office takes it
-// away. The readings are in all along.
+// descriptor it holds, and never what took the name: the next sync sets that
+// aside, never opened, and the next export comes down. The readings are in
+// all along.
 TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
     const struct {
         const char* what;
@@ -436,14 +436,12 @@ TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
         const std::string last = ReadFile(office.RouteFile());
         const Lines held = office.Sync();
         if (!c.held.empty()) {
-            EXPECT_TRUE(Logged(held,
-                               "22 Wexal - Route file stays for the next HotSync, its claimed name "
-                               "is taken by what is not a regular file: " +
-                                   claimed.string() + ": " + c.held))
+            EXPECT_TRUE(Logged(held, "22 Wexal - What had the claimed name " + claimed.string() +
+                                         " (" + c.held + ") is set aside, never opened, as " +
+                                         ClaimFolder(office.RouteFile().string()) +
+                                         "/route.txt.not-regular: a route file has the route "
+                                         "file's name"))
                 << ::testing::PrintToString(held);
-            EXPECT_EQ(office.RouteList(), (Lines{"0001 4 R", "0002 2 R"}));
-            fs::remove(claimed);
-            office.Sync();
         }
         EXPECT_EQ(office.RouteList(), (Lines{"0001 4 R", "0002 2 R", "0003 1 R"}));
         // The file downloaded went nowhere but into the sync: gone with its
