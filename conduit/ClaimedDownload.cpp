@@ -145,6 +145,7 @@ class RouteFileTurn {
             }
             return true;
         }
+        mark_.Remove(folders_, lock_);
         lock_.Release();
         settled_ = true;
         return std::nullopt;
