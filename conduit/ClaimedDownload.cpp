@@ -283,9 +283,10 @@ class RouteFileTurn {
     // sync stopped, or could not move it on) is moved on, never downloaded
     // again; while it stays claimed, the route file waits.
     std::optional<bool> MoveOnWhatCameDown() {
-        LogInfo("Wexal - Route file of an interrupted HotSync came down before, it is not "
-                "downloaded again: " +
-                PathToUtf8(folders_.ClaimedPath(kDownloading)));
+        LogInfo(
+            "Wexal - Route file of an interrupted HotSync came down before, it is not "
+            "downloaded again: " +
+            PathToUtf8(folders_.ClaimedPath(kDownloading)));
         const std::string route = retainByRoute_ != 0
                                       ? RouteOfFile(vendor_, lock_.Descriptor()).value_or("")
                                       : std::string();

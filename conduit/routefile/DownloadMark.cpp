@@ -23,8 +23,7 @@ std::string FileLine(int fd) {
         return {};
     }
     return std::to_string(info.st_ino) + " " + std::to_string(info.st_size) + " " +
-           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) +
-           "\n";
+           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "\n";
 }
 
 bool WriteAll(int fd, std::string_view text) {
@@ -54,9 +53,9 @@ void DownloadMark::Make(const RouteFolders& folders, const TurnLock& held) {
     const std::string line = FileLine(held.Descriptor());
     folders.Claims().Remove(name);
     int error = 0;
-    const int fd = line.empty() ? -1
-                                : folders.Claims().OpenFile(name, O_WRONLY | O_CREAT | O_EXCL,
-                                                            0666, error);
+    const int fd = line.empty()
+                       ? -1
+                       : folders.Claims().OpenFile(name, O_WRONLY | O_CREAT | O_EXCL, 0666, error);
     if (fd < 0) {
         return;
     }
@@ -83,10 +82,10 @@ void DownloadMark::Remove(const RouteFolders& folders, const TurnLock& held) {
     // meanwhile, for the next file.
     struct stat made {};
     struct stat named {};
-    const bool own = fd_ >= 0 ? ::fstat(fd_, &made) == 0 &&
-                                    folders.Claims().Look(name, named) == 0 &&
-                                    made.st_ino == named.st_ino && made.st_dev == named.st_dev
-                              : Read(folders, held).has_value();
+    const bool own = fd_ >= 0
+                         ? ::fstat(fd_, &made) == 0 && folders.Claims().Look(name, named) == 0 &&
+                               made.st_ino == named.st_ino && made.st_dev == named.st_dev
+                         : Read(folders, held).has_value();
     if (own) {
         folders.Claims().Remove(name);
     }

@@ -79,8 +79,8 @@ LeftClaim ReturnTrial(RouteFolders& folders, std::string& refusal) {
     // A file claimed since, by a sync that did not know the trial name:
     // this one is older, and goes back under the route file's name where
     // that is free, else is set aside.
-    const int back = wexal::files::MoveWithoutReplacing(claims, trial, folders.Routes(),
-                                                        folders.RouteName());
+    const int back =
+        wexal::files::MoveWithoutReplacing(claims, trial, folders.Routes(), folders.RouteName());
     if (back == 0) {
         return LeftClaim::GivenBack;
     }

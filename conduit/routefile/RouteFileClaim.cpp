@@ -82,7 +82,8 @@ bool GiveBackRouteFile(RouteFolders& folders, const TurnLock& held, bool refused
     // downloaded again.
     std::string refusal;
     if ((error == EEXIST || refused) && turn.Held()) {
-        const std::string kept = SetAsideClaimed(folders, kDownloading, refused ? kRefused : kIncomplete, refusal);
+        const std::string kept =
+            SetAsideClaimed(folders, kDownloading, refused ? kRefused : kIncomplete, refusal);
         if (!kept.empty() && refused) {
             LogHandheld("Wexal - Route file refused for its sort order, kept as " +
                         PathToUtf8(kept) + ": " + why);
@@ -113,7 +114,8 @@ void KeepCameDown(RouteFolders& folders, const TurnLock& held) {
     wexal::billingfile::BillingFileLock turn;
     std::string refusal;
     if (TakeClaimTurn(folders, turn, refusal) == 0) {
-        if (const std::string kept = SetAsideClaimed(folders, kDownloading, kCameDown, refusal); !kept.empty()) {
+        if (const std::string kept = SetAsideClaimed(folders, kDownloading, kCameDown, refusal);
+            !kept.empty()) {
             LogHandheld(cameDown + "is not downloaded again: kept as " + PathToUtf8(kept));
             return;
         }
@@ -162,15 +164,16 @@ bool MoveAwayObstruction(RouteFolders& folders, std::string_view suffix) {
     if (TakeClaimTurn(folders, turn, refusal) != 0) {
         return false;
     }
-    if (const int look = claims.Look(claimed, info); look != 0 || wexal::files::InTheWay(info) == 0) {
+    if (const int look = claims.Look(claimed, info);
+        look != 0 || wexal::files::InTheWay(info) == 0) {
         return look == ENOENT;
     }
     // Most likely it had the route file's name before the claim's move: it
     // goes back there, where the billing system's next export replaces it.
     const std::string what = "What had the claimed name " + PathToUtf8(claims.Name(claimed)) +
                              " (" + wexal::files::ErrorText(wexal::files::InTheWay(info)) + ")";
-    const int error = wexal::files::MoveWithoutReplacing(claims, claimed, folders.Routes(),
-                                                         folders.RouteName());
+    const int error =
+        wexal::files::MoveWithoutReplacing(claims, claimed, folders.Routes(), folders.RouteName());
     if (error == 0) {
         LogHandheld("Wexal - " + what + " is given back, never opened, as " +
                     PathToUtf8(folders.RouteFile()));

@@ -455,48 +455,58 @@ TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
 
 // A route file whose meters all came down but that cannot be renamed to its
 // downloaded name is set aside as came down, with or without a newer export
-// under its name: it is never called incomplete nor downloaded again. Without
-// the claim, the download says that the file stayed.
+// under its name: it is never called incomplete nor downloaded again. Where
+// that move is refused too (a full disk for a moment), it stays claimed, and
+// the next sync, which its download mark tells that it came down, moves it
+// into the history. Without the claim, the download says that the file
+// stayed.
 TEST(RouteFileFaultTest, FileThatCameDownWholeIsNeverDownloadedAgain) {
     for (const bool newer : {false, true}) {
-        SCOPED_TRACE(newer ? "a newer export waits" : "alone");
-        TextFileOffice office;
-        office.WriteRouteFile(RouteOf("0001", 2));
-        const std::string first = ReadFile(office.RouteFile());
-        const std::string claimed = DownloadingName(office.RouteFile().string());
-        const fs::path cameDown = fs::path(ClaimFolder(office.RouteFile().string())) /
-                                  (office.RouteFile().filename().string() + ".came-down");
-        Lines log;
-        {
-            int moves = 0;
-            const wexal::testing::RefusedMoves unmarked([&](const std::string& from) {
-                if (from != claimed || moves++ != 0) {
-                    return false;
-                }
-                if (newer) {
-                    WriteFile(office.RouteFile(),
-                              wexal::testing::StandardRouteLine({.route = "0002"}));
-                }
-                return true;
-            });
-            log = office.Sync();
+        for (const bool stays : {false, true}) {
+            SCOPED_TRACE(std::string(newer ? "a newer export waits" : "alone") +
+                         (stays ? ", every move refused" : ""));
+            TextFileOffice office;
+            office.WriteRouteFile(RouteOf("0001", 2));
+            const std::string first = ReadFile(office.RouteFile());
+            const std::string claimed = DownloadingName(office.RouteFile().string());
+            const fs::path cameDown = fs::path(ClaimFolder(office.RouteFile().string())) /
+                                      (office.RouteFile().filename().string() + ".came-down");
+            Lines log;
+            {
+                int moves = 0;
+                const wexal::testing::RefusedMoves unmarked([&](const std::string& from) {
+                    if (from != claimed || (moves++ != 0 && !stays)) {
+                        return false;
+                    }
+                    if (newer && !fs::exists(office.RouteFile())) {
+                        WriteFile(office.RouteFile(),
+                                  wexal::testing::StandardRouteLine({.route = "0002"}));
+                    }
+                    return true;
+                });
+                log = office.Sync();
+            }
+            const std::string kept = stays
+                                         ? "stays as " + claimed + ": "
+                                         : "is not downloaded again: kept as " + cameDown.string();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+                return line.starts_with(
+                    "22 Wexal - Route file came down whole but could not be marked downloaded, "
+                    "it " +
+                    kept);
+            })) << ::testing::PrintToString(log);
+            EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
+                return line.find("ncomplete") != std::string::npos;
+            }));
+            EXPECT_EQ(ReadFile(stays ? fs::path(claimed) : cameDown), first);
+            EXPECT_EQ(office.RouteList(), Lines{"0001 2 R"});
+            KeyCounts expected;
+            ReadRoute(office, "0001", 2, "3", expected);
+            office.Sync();
+            EXPECT_EQ(office.RouteList(), newer ? Lines{"0002 1 R"} : Lines{});
+            ExpectEachReadingOnce(office.Readings(), expected);
+            EXPECT_EQ(ReadFile(stays ? office.History(newer ? 2 : 1) : cameDown), first);
         }
-        EXPECT_TRUE(Logged(log,
-                           "22 Wexal - Route file came down whole but could not be marked "
-                           "downloaded, it is not downloaded again: kept as " +
-                               cameDown.string()))
-            << ::testing::PrintToString(log);
-        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
-            return line.find("ncomplete") != std::string::npos;
-        }));
-        EXPECT_EQ(ReadFile(cameDown), first);
-        EXPECT_EQ(office.RouteList(), Lines{"0001 2 R"});
-        KeyCounts expected;
-        ReadRoute(office, "0001", 2, "3", expected);
-        office.Sync();
-        EXPECT_EQ(office.RouteList(), newer ? Lines{"0002 1 R"} : Lines{});
-        ExpectEachReadingOnce(office.Readings(), expected);
-        EXPECT_EQ(ReadFile(cameDown), first);
     }
 
     TextFileOffice office;
@@ -508,6 +518,47 @@ TEST(RouteFileFaultTest, FileThatCameDownWholeIsNeverDownloadedAgain) {
     EXPECT_EQ(conduit.DownloadAccuFund(office.RouteFile().string(), 0), -1);
     office.Bed().EndSession();
     EXPECT_TRUE(fs::exists(office.RouteFile()));
+}
+
+// A member swaps a link in place of the route file after the sync looked at
+// it, just before the claim's move: the link goes back under the route
+// file's name, never opened, and is refused there as any route file that is
+// a link; the billing system's next export replaces it and comes down.
+TEST(RouteFileFaultTest, LinkMovedByTheClaimHoldsBackNoExport) {
+    TextFileOffice office;
+    office.WriteRouteFile(RouteOf("0001", 1));
+    const fs::path other = office.Bed().Folder() / "other.txt";
+    WriteFile(other, wexal::testing::StandardRouteLine({.route = "0009"}));
+    const std::string path = office.RouteFile().string();
+    Lines log;
+    {
+        const wexal::testing::RefusedMoves swapped([&](const std::string& from) {
+            if (from == path && !fs::is_symlink(path)) {
+                fs::remove(path);
+                fs::create_symlink(other, path);
+            }
+            return false;
+        });
+        log = office.Sync();
+    }
+    EXPECT_TRUE(Logged(log, "22 Wexal - What had the claimed name " + DownloadingName(path) +
+                                " (a symbolic link, not a regular file) is given back, never "
+                                "opened, as " +
+                                path))
+        << ::testing::PrintToString(log);
+    EXPECT_TRUE(Logged(log,
+                       "22 Wexal - Route file is a symbolic link, it is not downloaded: the "
+                       "route path must name the file itself: " +
+                           path));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(office.RouteList(), Lines{});
+
+    WriteFile(office.Bed().Folder() / "next.tmp",
+              wexal::testing::StandardRouteLine({.route = "0002"}));
+    fs::rename(office.Bed().Folder() / "next.tmp", path);
+    office.Sync();
+    EXPECT_EQ(office.RouteList(), Lines{"0002 1 R"});
+    EXPECT_EQ(ReadFile(other), wexal::testing::StandardRouteLine({.route = "0009"}));
 }
 
 // The billing system renames its next route file onto the route file's name

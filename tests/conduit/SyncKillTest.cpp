@@ -37,20 +37,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using wexal::testing::BeforeOpening;
-using wexal::testing::FailingFlushes;
 using wexal::testing::ExceptionLines;
+using wexal::testing::FailingFlushes;
 using wexal::testing::FileLines;
 using wexal::testing::KeyCounts;
 using wexal::testing::KillAtWrite;
 using wexal::testing::ReadFile;
 using wexal::testing::ReadingKey;
-using wexal::testing::WriteFile;
 using wexal::testing::RefusedMoves;
 using wexal::testing::RouteMeter;
 using wexal::testing::StandardReadingLines;
 using wexal::testing::SyncProcess;
 using wexal::testing::TextFileOffice;
 using wexal::testing::WithoutRenameNoReplace;
+using wexal::testing::WriteFile;
 using Clock = std::chrono::steady_clock;
 
 // 20,000 meters over 10 routes. One route is larger than the readings
