@@ -167,7 +167,6 @@ class RouteFileTurn {
         if (owner != Ownership::Taken) {
             return LeftAsTurnSays(folders_, kTrial, owner, lock_);
         }
-        lock_.Release();
         const std::string trial = PathToUtf8(folders_.ClaimedPath(kTrial));
         std::string refusal;
         switch (ReturnTrial(folders_, refusal)) {

@@ -51,7 +51,12 @@ DownloadMark::~DownloadMark() {
 void DownloadMark::Make(const RouteFolders& folders, const TurnLock& held) {
     const std::string name = folders.Claimed(kDownloadMark);
     const std::string line = FileLine(held.Descriptor());
-    folders.Claims().Remove(name);
+    // An earlier file's mark is replaced; anything else under its name is
+    // left as it is, and the file comes down without a mark.
+    struct stat info {};
+    if (folders.Claims().Look(name, info) == 0 && S_ISREG(info.st_mode)) {
+        folders.Claims().Remove(name);
+    }
     int error = 0;
     const int fd = line.empty()
                        ? -1

@@ -69,7 +69,7 @@ LeftClaim ReturnTrial(RouteFolders& folders, std::string& refusal) {
     const std::string trial = folders.Claimed(kTrial);
     const int error =
         wexal::files::MoveBetweenOwnNames(claims, trial, claims, folders.Claimed(kDownloading));
-    if (error == 0) {
+    if (error == 0 || error == ENOENT) {
         return LeftClaim::Kept;
     }
     if (error != EEXIST) {

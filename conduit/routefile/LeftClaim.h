@@ -23,7 +23,8 @@ enum class LeftClaim {
 // the route folder by making a name there and removing it.
 LeftClaim MoveOnLeftClaim(RouteFolders& folders, std::string& refusal);
 
-// Under the claim turn: a left file that a sync stopped at its trial goes
+// Under the claim turn, the caller holding its turn: a left file that a
+// sync stopped at its trial goes
 // back to its downloading name (Kept), where the next step settles it; where
 // a file claimed since has that name, under the route file's name
 // (GivenBack), else set aside as incomplete (SetAside). Stuck where none of

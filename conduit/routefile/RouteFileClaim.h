@@ -44,8 +44,8 @@ bool GiveBackRouteFile(RouteFolders& folders, const TurnLock& held, bool refused
 // The claimed file held by `held`, every meter of which reached the handheld,
 // could not be marked downloaded: it is set aside as came down, so that no
 // sync downloads it again, or, when even that move is refused, stays
-// claimed for a sync that can move it on. Logged either way, never as an
-// incomplete download.
+// claimed, and its download mark (DownloadMark.h) has the next sync move it
+// on. Logged either way, never as an incomplete download.
 void KeepCameDown(RouteFolders& folders, const TurnLock& held);
 
 // Moves the claimed file held by `held`, every meter of which reached the
