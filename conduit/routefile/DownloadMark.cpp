@@ -64,8 +64,10 @@ void DownloadMark::Make(const RouteFolders& folders, const TurnLock& held) {
     if (fd < 0) {
         return;
     }
+    // Not flushed: lost, it says no more than no mark does. Cut short, it is
+    // flushed with what it names.
     const std::string text = line + std::string(kComing);
-    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+    if (!WriteAll(fd, text)) {
         ::close(fd);
         folders.Claims().Remove(name);
         return;
