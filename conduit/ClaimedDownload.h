@@ -23,11 +23,11 @@ struct TextFileVendor;
 // is the route file while a claimed file cannot be opened or locked
 // (logged). Anything but a regular file under a claimed name is moved away
 // unopened, given back under the route file's name or set aside (logged),
-// and waits with the route file only where neither can be. A route file that is a symbolic link is never
-// claimed (logged). `listed`: the route file was found by a folder scan,
-// where a file gone before its claim was taken by another sync (logged). False
-// when the sync is to stop: the check refused the file, or a file to check
-// could not be taken.
+// and waits with the route file only where neither can be. A route file
+// that is a symbolic link is never claimed (logged). `listed`: the route
+// file was found by a folder scan, where a file gone before its claim was
+// taken by another sync (logged). False when the sync is to stop: the check
+// refused the file, or a file to check could not be taken.
 bool DownloadClaimedRouteFile(WexalConduit& conduit, const TextFileRoutines& routines,
                               std::int32_t number, const std::string& routeFile,
                               std::uint32_t retainByRoute, bool listed);
