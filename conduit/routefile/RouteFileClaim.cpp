@@ -170,10 +170,13 @@ bool MoveAwayObstruction(RouteFolders& folders, std::string_view suffix) {
     }
     // Most likely it had the route file's name before the claim's move: it
     // goes back there, where the billing system's next export replaces it.
+    // No export replaces a folder: one is always set aside.
     const std::string what = "What had the claimed name " + PathToUtf8(claims.Name(claimed)) +
                              " (" + wexal::files::ErrorText(wexal::files::InTheWay(info)) + ")";
-    const int error =
-        wexal::files::MoveWithoutReplacing(claims, claimed, folders.Routes(), folders.RouteName());
+    const int error = S_ISDIR(info.st_mode)
+                          ? EISDIR
+                          : wexal::files::MoveWithoutReplacing(claims, claimed, folders.Routes(),
+                                                               folders.RouteName());
     if (error == 0) {
         LogHandheld("Wexal - " + what + " is given back, never opened, as " +
                     PathToUtf8(folders.RouteFile()));
@@ -181,14 +184,13 @@ bool MoveAwayObstruction(RouteFolders& folders, std::string_view suffix) {
     }
     const std::string kept = SetAsideClaimed(folders, suffix, kNotRegular, refusal);
     if (kept.empty()) {
-        LogHandheld("Wexal - " + what + " stays: " +
-                    PathToUtf8(WhyNotMoved(claims, folders.Routes(), folders.RouteName(), error)) +
-                    "; " + PathToUtf8(refusal));
+        LogHandheld("Wexal - " + what + " stays: " + PathToUtf8(refusal));
         return false;
     }
     LogHandheld("Wexal - " + what + " is set aside, never opened, as " + PathToUtf8(kept) + ": " +
-                (error == EEXIST ? std::string("a route file has the route file's name")
-                                 : PathToUtf8(WhyNotMoved(claims, folders.Routes(),
-                                                          folders.RouteName(), error))));
+                (error == EEXIST   ? std::string("a route file has the route file's name")
+                 : error == EISDIR ? std::string("a folder would keep the next export out")
+                                   : PathToUtf8(WhyNotMoved(claims, folders.Routes(),
+                                                            folders.RouteName(), error))));
     return true;
 }

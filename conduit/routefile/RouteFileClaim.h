@@ -27,8 +27,9 @@ std::string SetAsideClaimed(const RouteFolders& folders, std::string_view from,
 // with `suffix` (a link the claim moved, say) is moved away, never opened:
 // back under the route file's name where that is free (there it is refused
 // as any route file that is no regular file is, and the billing system's
-// next export replaces it), else set aside as not regular (logged). True
-// when the claimed name is free of it.
+// next export replaces it), else, and always when it is a folder, set aside
+// as not regular. Logged either way. True when the claimed name is free of
+// it.
 bool MoveAwayObstruction(RouteFolders& folders, std::string_view suffix);
 
 // Gives the claimed file held by `held` back under the route file's name,

@@ -386,21 +386,22 @@ TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
     const struct {
         const char* what;
         void (*takeAway)(const fs::path& claimed, const fs::path& other);
-        std::string held;  // the reason the next sync gives, "" when none
+        std::string held;  // what the next sync says it set aside, "" when nothing
+        std::string why;   // and why
     } cases[] = {
-        {"removed", [](const fs::path& claimed, const fs::path&) { fs::remove(claimed); }, ""},
+        {"removed", [](const fs::path& claimed, const fs::path&) { fs::remove(claimed); }, "", ""},
         {"replaced by a folder",
          [](const fs::path& claimed, const fs::path&) {
              fs::remove(claimed);
              fs::create_directory(claimed);
          },
-         "Is a directory"},
+         "Is a directory", "a folder would keep the next export out"},
         {"replaced by a link to another route file",
          [](const fs::path& claimed, const fs::path& other) {
              fs::remove(claimed);
              fs::create_symlink(other, claimed);
          },
-         "a symbolic link, not a regular file"},
+         "a symbolic link, not a regular file", "a route file has the route file's name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -439,8 +440,7 @@ TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
             EXPECT_TRUE(Logged(held, "22 Wexal - What had the claimed name " + claimed.string() +
                                          " (" + c.held + ") is set aside, never opened, as " +
                                          ClaimFolder(office.RouteFile().string()) +
-                                         "/route.txt.not-regular: a route file has the route "
-                                         "file's name"))
+                                         "/route.txt.not-regular: " + c.why))
                 << ::testing::PrintToString(held);
         }
         EXPECT_EQ(office.RouteList(), (Lines{"0001 4 R", "0002 2 R", "0003 1 R"}));

@@ -886,8 +886,9 @@ TEST(FolderScanTest, ClaimedNamesAreTheSyncsOwn) {
             check(kind + " as " + claimed("route.txt"), {{"route.txt", meters({{"R01", 1}})}},
                   obstruct,
                   "22 Wexal - What had the claimed name @" + claimed("route.txt") + " (" + what +
-                      ") is set aside, never opened, as @.wexal/route.txt.not-regular: a route "
-                      "file has the route file's name",
+                      ") is set aside, never opened, as @.wexal/route.txt.not-regular: " +
+                      (kind == "folder" ? "a folder would keep the next export out"
+                                        : "a route file has the route file's name"),
                   true, {"R01 1 R"}, ".wexal/route.txt.not-regular");
         }
     }
