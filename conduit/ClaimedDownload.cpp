@@ -16,6 +16,7 @@
 #include "conduit/formats/VendorMeter.h"
 #include "conduit/routefile/ClaimNames.h"
 #include "conduit/routefile/ClaimTurn.h"
+#include "conduit/routefile/DownloadMark.h"
 #include "conduit/routefile/HistoryRotation.h"
 #include "conduit/routefile/LeftClaim.h"
 #include "conduit/routefile/RouteFileClaim.h"
@@ -101,6 +102,9 @@ class RouteFileTurn {
             if (const std::optional<bool> ended = SettleDownloaded()) {
                 return *ended;
             }
+            if (const std::optional<bool> ended = SettleTrial()) {
+                return *ended;
+            }
             if (const std::optional<bool> ended = SettleDownloading()) {
                 return *ended;
             }
@@ -118,7 +122,7 @@ class RouteFileTurn {
     // is never downloaded again; while it cannot, the route file waits.
     std::optional<bool> SettleDownloaded() {
         const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(kDownloaded));
-        if (owner == Ownership::Gone) {
+        if (owner == Ownership::Gone || MovedAway(kDownloaded, owner)) {
             return std::nullopt;
         }
         if (owner != Ownership::Taken) {
@@ -141,20 +145,59 @@ class RouteFileTurn {
             }
             return true;
         }
+        mark_.Remove(folders_, lock_);
         lock_.Release();
         settled_ = true;
         return std::nullopt;
+    }
+
+    // What is no regular file under a claimed name is moved away, never
+    // opened: it would hold back every later export (`owner`: its turn).
+    bool MovedAway(std::string_view suffix, Ownership owner) {
+        return owner == Ownership::Obstructed && MoveAwayObstruction(folders_, suffix);
+    }
+
+    // One that an interrupted sync stopped trying at: it goes back to its
+    // downloading name, and the next step settles it.
+    std::optional<bool> SettleTrial() {
+        const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(kTrial));
+        if (owner == Ownership::Gone || MovedAway(kTrial, owner)) {
+            return std::nullopt;
+        }
+        if (owner != Ownership::Taken) {
+            return LeftAsTurnSays(folders_, kTrial, owner, lock_);
+        }
+        const std::string trial = PathToUtf8(folders_.ClaimedPath(kTrial));
+        std::string refusal;
+        switch (ReturnTrial(folders_, refusal)) {
+            case LeftClaim::Stuck:
+                LogHandheldError(
+                    "Wexal - Route file of an interrupted HotSync not downloaded, this HotSync "
+                    "could not move it on: " +
+                    trial + ": " + PathToUtf8(refusal));
+                return true;
+            case LeftClaim::SetAside:
+                LogHandheldError("Wexal - Route file of an interrupted HotSync kept as " +
+                                 PathToUtf8(refusal) +
+                                 ": another file was claimed under its name meanwhile");
+                return std::nullopt;
+            default:
+                return std::nullopt;
+        }
     }
 
     // One that an interrupted sync claimed is older than any under the route
     // file's name: it goes first, when this sync can move it on.
     std::optional<bool> SettleDownloading() {
         const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(kDownloading));
-        if (owner == Ownership::Gone) {
+        if (owner == Ownership::Gone || MovedAway(kDownloading, owner)) {
             return std::nullopt;
         }
         if (owner != Ownership::Taken) {
             return LeftAsTurnSays(folders_, kDownloading, owner, lock_);
+        }
+        if (DownloadMark::Read(folders_, lock_).value_or(false)) {
+            return MoveOnWhatCameDown();
         }
         const std::string claimed = PathToUtf8(folders_.ClaimedPath(kDownloading));
         std::string refusal;
@@ -222,10 +265,51 @@ class RouteFileTurn {
             return CannotBeTaken(folders_, reason);
         }
         const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(kDownloading));
+        // What took the route file's name just before the claim's move (a
+        // link, say) goes back or aside, and the route file is looked at
+        // again, once.
+        if (!claimedAgain_ && MovedAway(kDownloading, owner)) {
+            claimedAgain_ = true;
+            return Claim();
+        }
         if (owner != Ownership::Taken) {
             return LeftAsTurnSays(folders_, kDownloading, owner, lock_);
         }
         return std::nullopt;
+    }
+
+    // A claimed file whose mark says that every meter came down (an earlier
+    // sync stopped, or could not move it on) is moved on, never downloaded
+    // again; while it stays claimed, the route file waits.
+    std::optional<bool> MoveOnWhatCameDown() {
+        LogInfo(
+            "Wexal - Route file of an interrupted HotSync came down before, it is not "
+            "downloaded again: " +
+            PathToUtf8(folders_.ClaimedPath(kDownloading)));
+        const std::string route = retainByRoute_ != 0
+                                      ? RouteOfFile(vendor_, lock_.Descriptor()).value_or("")
+                                      : std::string();
+        const bool intoHistory =
+            MoveDownloadedIntoHistory(folders_, lock_,
+                                      HistoryBaseName(retainByRoute_ != 0, route)) == 0;
+        MovedOn(intoHistory);
+        if (!intoHistory) {
+            return true;
+        }
+        lock_.Release();
+        settled_ = true;
+        return std::nullopt;
+    }
+
+    // After the move of a file that came down: where it is still claimed, it
+    // is set aside as came down or stays, its mark saying so (KeepCameDown).
+    void MovedOn(bool intoHistory) {
+        if (!intoHistory && lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading))) {
+            KeepCameDown(folders_, lock_);
+        }
+        if (!lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading))) {
+            mark_.Remove(folders_, lock_);
+        }
     }
 
     bool CheckAndDownload() {
@@ -236,17 +320,23 @@ class RouteFileTurn {
             return false;
         }
         std::string routeOfFile;
+        mark_.Make(folders_, lock_);
         const bool complete = routines_.download(conduit_, file, routeOfFile) == 0;
-        const bool stillClaimed =
-            complete &&
-            MoveDownloadedIntoHistory(folders_, lock_,
-                                      HistoryBaseName(retainByRoute_ != 0, routeOfFile)) != 0 &&
-            lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading));
         // Its meters are all on the handheld: given back, or called
         // incomplete, it would come down twice.
-        if (stillClaimed) {
-            KeepCameDown(folders_, lock_);
-            return true;
+        if (complete) {
+            mark_.CameDown();
+            const bool intoHistory =
+                MoveDownloadedIntoHistory(folders_, lock_,
+                                          HistoryBaseName(retainByRoute_ != 0, routeOfFile)) == 0;
+            const bool stillClaimed =
+                lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading));
+            MovedOn(intoHistory);
+            if (stillClaimed) {
+                return true;
+            }
+        } else {
+            mark_.Remove(folders_, lock_);
         }
         // Still claimed: its meters did not all reach the handheld (logged).
         if (lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading))) {
@@ -269,7 +359,9 @@ class RouteFileTurn {
     std::uint32_t retainByRoute_;
     bool listed_;
     TurnLock lock_;
-    bool settled_ = false;  // a file left downloaded went into the history
+    DownloadMark mark_;
+    bool settled_ = false;       // a file left downloaded went into the history
+    bool claimedAgain_ = false;  // what was no regular file was moved off the claim
 };
 
 }  // namespace

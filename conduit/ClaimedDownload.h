@@ -15,16 +15,19 @@ struct TextFileVendor;
 // turn: its sort order checked, then its download, both from the one file
 // that the turn holds open. A file left downloaded by a sync that ended is
 // only moved into the history (while it cannot be, the route file waits;
-// logged), and one left claimed is downloaded again before the route file,
-// by a sync that can move it on (else it waits, logged). A claimed file in
-// the turn of a sync still running (of another handheld) is left to it, and
-// the route file with it (logged); so is the route file while anything but a
-// regular file has a claimed name (logged) and while a claimed file cannot be
-// opened or locked (logged). A route file that is a symbolic link is never
-// claimed (logged). `listed`: the route file was found by a folder scan,
-// where a file gone before its claim was taken by another sync (logged). False
-// when the sync is to stop: the check refused the file, or a file to check
-// could not be taken.
+// logged), and so is one left claimed whose download mark says that it came
+// down; any other left claimed (or left at its trial name) is downloaded
+// again before the route file, by a sync that can move it on (else it
+// waits, logged). A claimed file in the turn of a sync still running (of
+// another handheld) is left to it, and the route file with it (logged); so
+// is the route file while a claimed file cannot be opened or locked
+// (logged). Anything but a regular file under a claimed name is moved away
+// unopened, given back under the route file's name or set aside (logged),
+// and waits with the route file only where neither can be. A route file
+// that is a symbolic link is never claimed (logged). `listed`: the route
+// file was found by a folder scan, where a file gone before its claim was
+// taken by another sync (logged). False when the sync is to stop: the check
+// refused the file, or a file to check could not be taken.
 bool DownloadClaimedRouteFile(WexalConduit& conduit, const TextFileRoutines& routines,
                               std::int32_t number, const std::string& routeFile,
                               std::uint32_t retainByRoute, bool listed);

@@ -32,7 +32,7 @@ std::string DownloadedName(const std::string& routeFile) {
 }
 
 std::string ClaimedRouteFile(std::string_view path) {
-    for (const std::string_view suffix : {kDownloading, kDownloaded}) {
+    for (const std::string_view suffix : {kDownloading, kDownloaded, kTrial}) {
         if (!path.ends_with(suffix)) {
             continue;
         }

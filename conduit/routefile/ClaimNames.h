@@ -23,10 +23,25 @@
 //                                         but it could not be renamed to its
 //                                         downloaded name (numbered
 //                                         likewise); no sync takes it
+//   .wexal/<route file name>.trial        a downloading file left by a sync
+//                                         that stopped is renamed here and
+//                                         straight back, to find whether it
+//                                         can be moved on
+//   .wexal/<route file name>.download-mark
+//                                         made before a download: which file
+//                                         comes down, and, cut short after
+//                                         its last meter, that it came down
+//   .wexal/<route file name>.not-regular  what is not a regular file, found
+//                                         under a claimed name while the
+//                                         route file's name was taken
+//                                         (numbered likewise); no sync takes
+//                                         it
 //
-// A file left under one of the first two names by a sync that stopped is
-// found by the next one: a downloading file is downloaded again, a
-// downloaded one is only moved into the history (beside the route file).
+// A file left under one of the first three names by a sync that stopped is
+// found by the next one: a downloading file is downloaded again unless its
+// mark says that it came down, a downloaded one is only moved into the
+// history (beside the route file), one left at its trial goes back to its
+// downloading name.
 #pragma once
 
 #include <string>
@@ -39,6 +54,9 @@ inline constexpr std::string_view kDownloaded = ".downloaded";
 inline constexpr std::string_view kRefused = ".refused";
 inline constexpr std::string_view kIncomplete = ".incomplete";
 inline constexpr std::string_view kCameDown = ".came-down";
+inline constexpr std::string_view kTrial = ".trial";
+inline constexpr std::string_view kDownloadMark = ".download-mark";
+inline constexpr std::string_view kNotRegular = ".not-regular";
 // How many files of one route file may be set aside under one suffix.
 inline constexpr int kSetAsideNames = 99;
 

@@ -13,6 +13,8 @@
 #include "conduit/routefile/RouteFolders.h"
 #include "platform/billingfile/BillingFileLock.h"
 #include "platform/files/MoveWithoutReplacing.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/SharedFolder.h"
 #include "platform/synclog/SyncLog.h"
 
 namespace {
@@ -21,16 +23,21 @@ void LogHandheld(const std::string& text) {
     LogAddEntry(text.c_str(), kActivityHandheld, 0);
 }
 
-// Moves the claimed file to the first free of `suffix` and its numbered
-// variants: the path it got, or nothing when it stayed, with `refusal`
-// saying why.
-std::string SetAside(const RouteFolders& folders, std::string_view suffix, std::string& refusal) {
+bool RouteFileNameTaken(const RouteFolders& folders) {
+    struct stat info {};
+    return folders.Routes().Look(folders.RouteName(), info) != ENOENT;
+}
+
+}  // namespace
+
+std::string SetAsideClaimed(const RouteFolders& folders, std::string_view from,
+                            std::string_view suffix, std::string& refusal) {
     const wexal::files::SharedFolder& claims = folders.Claims();
-    const std::string downloading = folders.Claimed(kDownloading);
+    const std::string claimed = folders.Claimed(from);
     for (int number = 1; number <= kSetAsideNames; ++number) {
         const std::string name = folders.SetAside(suffix, number);
         const int error =
-            wexal::files::Move(claims, downloading, claims, name, wexal::files::Onto::LockedName);
+            wexal::files::Move(claims, claimed, claims, name, wexal::files::Onto::LockedName);
         if (error == 0) {
             return claims.Name(name);
         }
@@ -41,13 +48,6 @@ std::string SetAside(const RouteFolders& folders, std::string_view suffix, std::
     }
     return {};
 }
-
-bool RouteFileNameTaken(const RouteFolders& folders) {
-    struct stat info {};
-    return folders.Routes().Look(folders.RouteName(), info) != ENOENT;
-}
-
-}  // namespace
 
 int ClaimRouteFile(RouteFolders& folders, std::string& reason) {
     wexal::billingfile::BillingFileLock turn;
@@ -99,7 +99,8 @@ bool GiveBackRouteFile(RouteFolders& folders, const TurnLock& held, bool refused
     // downloaded again.
     std::string refusal;
     if ((taken || refused) && turn.Held()) {
-        const std::string kept = SetAside(folders, refused ? kRefused : kIncomplete, refusal);
+        const std::string kept =
+            SetAsideClaimed(folders, kDownloading, refused ? kRefused : kIncomplete, refusal);
         if (!kept.empty() && refused) {
             LogHandheld("Wexal - Route file refused for its sort order, kept as " +
                         PathToUtf8(kept) + ": " + why);
@@ -130,7 +131,8 @@ void KeepCameDown(RouteFolders& folders, const TurnLock& held) {
     wexal::billingfile::BillingFileLock turn;
     std::string refusal;
     if (TakeClaimTurn(folders, turn, refusal) == 0) {
-        if (const std::string kept = SetAside(folders, kCameDown, refusal); !kept.empty()) {
+        if (const std::string kept = SetAsideClaimed(folders, kDownloading, kCameDown, refusal);
+            !kept.empty()) {
             LogHandheld(cameDown + "is not downloaded again: kept as " + PathToUtf8(kept));
             return;
         }
@@ -169,4 +171,44 @@ std::int32_t MoveDownloadedIntoHistory(RouteFolders& folders, const TurnLock& he
         return -1;
     }
     return 0;
+}
+
+bool MoveAwayObstruction(RouteFolders& folders, std::string_view suffix) {
+    const wexal::files::SharedFolder& claims = folders.Claims();
+    const std::string claimed = folders.Claimed(suffix);
+    wexal::billingfile::BillingFileLock turn;
+    std::string refusal;
+    struct stat info {};
+    if (TakeClaimTurn(folders, turn, refusal) != 0) {
+        return false;
+    }
+    if (const int look = claims.Look(claimed, info);
+        look != 0 || wexal::files::InTheWay(info) == 0) {
+        return look == ENOENT;
+    }
+    // Most likely it had the route file's name before the claim's move: it
+    // goes back there, where the billing system's next export replaces it.
+    // No export replaces a folder: one is always set aside.
+    const std::string what = "What had the claimed name " + PathToUtf8(claims.Name(claimed)) +
+                             " (" + wexal::files::ErrorText(wexal::files::InTheWay(info)) + ")";
+    const int error = S_ISDIR(info.st_mode)
+                          ? EISDIR
+                          : wexal::files::Move(claims, claimed, folders.Routes(),
+                                               folders.RouteName(), wexal::files::Onto::SharedName);
+    if (error == 0) {
+        LogHandheld("Wexal - " + what + " is given back, never opened, as " +
+                    PathToUtf8(folders.RouteFile()));
+        return true;
+    }
+    const std::string kept = SetAsideClaimed(folders, suffix, kNotRegular, refusal);
+    if (kept.empty()) {
+        LogHandheld("Wexal - " + what + " stays: " + PathToUtf8(refusal));
+        return false;
+    }
+    LogHandheld("Wexal - " + what + " is set aside, never opened, as " + PathToUtf8(kept) + ": " +
+                (error == EEXIST   ? std::string("a route file has the route file's name")
+                 : error == EISDIR ? std::string("a folder would keep the next export out")
+                                   : PathToUtf8(WhyNotMoved(claims, folders.Routes(),
+                                                            folders.RouteName(), error))));
+    return true;
 }

@@ -275,6 +275,7 @@ std::vector<Row> Rows() {
                                       "routes/.wexal/claims.lock",
                                       "routes/.wexal/route.txt.downloading",
                                       "routes/.wexal/route.txt.downloaded",
+                                      "routes/.wexal/route.txt.trial",
                                       "routes/PriorD01"};
     for (const char* file : {"billing/readings.txt", "billing/exceptions.txt"}) {
         for (const char* suffix : {"", ".lock", ".pending", ".pending.tmp"}) {

@@ -379,28 +379,29 @@ TEST(HandheldFaultTest, RefusedMetersOfTheDownloadLeaveTheUploadedReadingsOnce) 
 // The claimed name is taken from the sync between the sort-order check and
 // the download: removed, or replaced by a folder or by a link to another
 // route file. The sync downloads the file it checked, read from the one
-// descriptor it holds, and never what took the name: that stays in the claim
-// folder, named, holding the route file back until the office takes it
-// away. The readings are in all along.
+// descriptor it holds, and never what took the name: the next sync sets that
+// aside, never opened, and the next export comes down. The readings are in
+// all along.
 TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
     const struct {
         const char* what;
         void (*takeAway)(const fs::path& claimed, const fs::path& other);
-        std::string held;  // the reason the next sync gives, "" when none
+        std::string held;  // what the next sync says it set aside, "" when nothing
+        std::string why;   // and why
     } cases[] = {
-        {"removed", [](const fs::path& claimed, const fs::path&) { fs::remove(claimed); }, ""},
+        {"removed", [](const fs::path& claimed, const fs::path&) { fs::remove(claimed); }, "", ""},
         {"replaced by a folder",
          [](const fs::path& claimed, const fs::path&) {
              fs::remove(claimed);
              fs::create_directory(claimed);
          },
-         "Is a directory"},
+         "Is a directory", "a folder would keep the next export out"},
         {"replaced by a link to another route file",
          [](const fs::path& claimed, const fs::path& other) {
              fs::remove(claimed);
              fs::create_symlink(other, claimed);
          },
-         "a symbolic link, not a regular file"},
+         "a symbolic link, not a regular file", "a route file has the route file's name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -436,14 +437,11 @@ TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
         const std::string last = ReadFile(office.RouteFile());
         const Lines held = office.Sync();
         if (!c.held.empty()) {
-            EXPECT_TRUE(Logged(held,
-                               "22 Wexal - Route file stays for the next HotSync, its claimed name "
-                               "is taken by what is not a regular file: " +
-                                   claimed.string() + ": " + c.held))
+            EXPECT_TRUE(Logged(held, "22 Wexal - What had the claimed name " + claimed.string() +
+                                         " (" + c.held + ") is set aside, never opened, as " +
+                                         ClaimFolder(office.RouteFile().string()) +
+                                         "/route.txt.not-regular: " + c.why))
                 << ::testing::PrintToString(held);
-            EXPECT_EQ(office.RouteList(), (Lines{"0001 4 R", "0002 2 R"}));
-            fs::remove(claimed);
-            office.Sync();
         }
         EXPECT_EQ(office.RouteList(), (Lines{"0001 4 R", "0002 2 R", "0003 1 R"}));
         // The file downloaded went nowhere but into the sync: gone with its
@@ -457,48 +455,58 @@ TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
 
 // A route file whose meters all came down but that cannot be renamed to its
 // downloaded name is set aside as came down, with or without a newer export
-// under its name: it is never called incomplete nor downloaded again. Without
-// the claim, the download says that the file stayed.
+// under its name: it is never called incomplete nor downloaded again. Where
+// that move is refused too (a full disk for a moment), it stays claimed, and
+// the next sync, which its download mark tells that it came down, moves it
+// into the history. Without the claim, the download says that the file
+// stayed.
 TEST(RouteFileFaultTest, FileThatCameDownWholeIsNeverDownloadedAgain) {
     for (const bool newer : {false, true}) {
-        SCOPED_TRACE(newer ? "a newer export waits" : "alone");
-        TextFileOffice office;
-        office.WriteRouteFile(RouteOf("0001", 2));
-        const std::string first = ReadFile(office.RouteFile());
-        const std::string claimed = DownloadingName(office.RouteFile().string());
-        const fs::path cameDown = fs::path(ClaimFolder(office.RouteFile().string())) /
-                                  (office.RouteFile().filename().string() + ".came-down");
-        Lines log;
-        {
-            int moves = 0;
-            const wexal::testing::RefusedMoves unmarked([&](const std::string& from) {
-                if (from != claimed || moves++ != 0) {
-                    return false;
-                }
-                if (newer) {
-                    WriteFile(office.RouteFile(),
-                              wexal::testing::StandardRouteLine({.route = "0002"}));
-                }
-                return true;
-            });
-            log = office.Sync();
+        for (const bool stays : {false, true}) {
+            SCOPED_TRACE(std::string(newer ? "a newer export waits" : "alone") +
+                         (stays ? ", every move refused" : ""));
+            TextFileOffice office;
+            office.WriteRouteFile(RouteOf("0001", 2));
+            const std::string first = ReadFile(office.RouteFile());
+            const std::string claimed = DownloadingName(office.RouteFile().string());
+            const fs::path cameDown = fs::path(ClaimFolder(office.RouteFile().string())) /
+                                      (office.RouteFile().filename().string() + ".came-down");
+            Lines log;
+            {
+                int moves = 0;
+                const wexal::testing::RefusedMoves unmarked([&](const std::string& from) {
+                    if (from != claimed || (moves++ != 0 && !stays)) {
+                        return false;
+                    }
+                    if (newer && !fs::exists(office.RouteFile())) {
+                        WriteFile(office.RouteFile(),
+                                  wexal::testing::StandardRouteLine({.route = "0002"}));
+                    }
+                    return true;
+                });
+                log = office.Sync();
+            }
+            const std::string kept = stays
+                                         ? "stays as " + claimed + ": "
+                                         : "is not downloaded again: kept as " + cameDown.string();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+                return line.starts_with(
+                    "22 Wexal - Route file came down whole but could not be marked downloaded, "
+                    "it " +
+                    kept);
+            })) << ::testing::PrintToString(log);
+            EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
+                return line.find("ncomplete") != std::string::npos;
+            }));
+            EXPECT_EQ(ReadFile(stays ? fs::path(claimed) : cameDown), first);
+            EXPECT_EQ(office.RouteList(), Lines{"0001 2 R"});
+            KeyCounts expected;
+            ReadRoute(office, "0001", 2, "3", expected);
+            office.Sync();
+            EXPECT_EQ(office.RouteList(), newer ? Lines{"0002 1 R"} : Lines{});
+            ExpectEachReadingOnce(office.Readings(), expected);
+            EXPECT_EQ(ReadFile(stays ? office.History(newer ? 2 : 1) : cameDown), first);
         }
-        EXPECT_TRUE(Logged(log,
-                           "22 Wexal - Route file came down whole but could not be marked "
-                           "downloaded, it is not downloaded again: kept as " +
-                               cameDown.string()))
-            << ::testing::PrintToString(log);
-        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
-            return line.find("ncomplete") != std::string::npos;
-        }));
-        EXPECT_EQ(ReadFile(cameDown), first);
-        EXPECT_EQ(office.RouteList(), Lines{"0001 2 R"});
-        KeyCounts expected;
-        ReadRoute(office, "0001", 2, "3", expected);
-        office.Sync();
-        EXPECT_EQ(office.RouteList(), newer ? Lines{"0002 1 R"} : Lines{});
-        ExpectEachReadingOnce(office.Readings(), expected);
-        EXPECT_EQ(ReadFile(cameDown), first);
     }
 
     TextFileOffice office;
@@ -510,6 +518,47 @@ TEST(RouteFileFaultTest, FileThatCameDownWholeIsNeverDownloadedAgain) {
     EXPECT_EQ(conduit.DownloadAccuFund(office.RouteFile().string(), 0), -1);
     office.Bed().EndSession();
     EXPECT_TRUE(fs::exists(office.RouteFile()));
+}
+
+// A member swaps a link in place of the route file after the sync looked at
+// it, just before the claim's move: the link goes back under the route
+// file's name, never opened, and is refused there as any route file that is
+// a link; the billing system's next export replaces it and comes down.
+TEST(RouteFileFaultTest, LinkMovedByTheClaimHoldsBackNoExport) {
+    TextFileOffice office;
+    office.WriteRouteFile(RouteOf("0001", 1));
+    const fs::path other = office.Bed().Folder() / "other.txt";
+    WriteFile(other, wexal::testing::StandardRouteLine({.route = "0009"}));
+    const std::string path = office.RouteFile().string();
+    Lines log;
+    {
+        const wexal::testing::RefusedMoves swapped([&](const std::string& from) {
+            if (from == path && !fs::is_symlink(path)) {
+                fs::remove(path);
+                fs::create_symlink(other, path);
+            }
+            return false;
+        });
+        log = office.Sync();
+    }
+    EXPECT_TRUE(Logged(log, "22 Wexal - What had the claimed name " + DownloadingName(path) +
+                                " (a symbolic link, not a regular file) is given back, never "
+                                "opened, as " +
+                                path))
+        << ::testing::PrintToString(log);
+    EXPECT_TRUE(Logged(log,
+                       "22 Wexal - Route file is a symbolic link, it is not downloaded: the "
+                       "route path must name the file itself: " +
+                           path));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(office.RouteList(), Lines{});
+
+    WriteFile(office.Bed().Folder() / "next.tmp",
+              wexal::testing::StandardRouteLine({.route = "0002"}));
+    fs::rename(office.Bed().Folder() / "next.tmp", path);
+    office.Sync();
+    EXPECT_EQ(office.RouteList(), Lines{"0002 1 R"});
+    EXPECT_EQ(ReadFile(other), wexal::testing::StandardRouteLine({.route = "0009"}));
 }
 
 // The billing system renames its next route file onto the route file's name

@@ -38,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using wexal::testing::BeforeOpening;
 using wexal::testing::ExceptionLines;
+using wexal::testing::FailingFlushes;
 using wexal::testing::FileLines;
 using wexal::testing::KeyCounts;
 using wexal::testing::KillAtWrite;
@@ -49,6 +50,7 @@ using wexal::testing::StandardReadingLines;
 using wexal::testing::SyncProcess;
 using wexal::testing::TextFileOffice;
 using wexal::testing::WithoutRenameNoReplace;
+using wexal::testing::WriteFile;
 using Clock = std::chrono::steady_clock;
 
 // 20,000 meters over 10 routes. One route is larger than the readings
@@ -359,6 +361,79 @@ TEST(RouteFileKillTest, KilledTurnBringsTheFileDownOnce) {
         EXPECT_EQ(ReadFile(office.History(1)), routeFile);
         EXPECT_FALSE(fs::exists(left));
         EXPECT_FALSE(fs::exists(office.History(2)));
+    }
+}
+
+// A file left claimed by an interrupted sync, alone or behind a newer export,
+// is settled by a sync of one handheld killed at each step it takes at the
+// route file and in the claim folder (each move, each flush); then the
+// other handheld syncs, then each once more. Every export comes down to
+// exactly one handheld and into the history once; the claim folder keeps
+// nothing but its lock.
+TEST(RouteFileKillTest, KillWhileSettlingALeftClaimLosesAndDoublesNoExport) {
+    for (const bool newer : {false, true}) {
+        bool finished = false;
+        for (int step = 1; !finished; ++step) {
+            SCOPED_TRACE((newer ? "with a newer export, killed at step " : "killed at step ") +
+                         std::to_string(step));
+            TextFileOffice office;
+            const fs::path folder = fs::canonical(office.Bed().Folder());
+            const fs::path claims = folder / ".wexal";
+            const std::vector<std::string> exports = {
+                wexal::testing::StandardRouteLine({.route = "0001"}),
+                wexal::testing::StandardRouteLine({.route = "0002"})};
+            fs::create_directory(claims);
+            WriteFile(claims / "route.txt.downloading", exports[0]);
+            if (newer) {
+                WriteFile(office.RouteFile(), exports[1]);
+            }
+            const fs::path first = office.Bed().Handheld();
+            const fs::path second = office.Bed().AddHandheld("SECOND");
+            {
+                int steps = 0;
+                const auto killed = [&](const fs::path& path) {
+                    const bool claimed = path.parent_path() == claims || path == claims ||
+                                         path == office.RouteFile();
+                    if (claimed && ++steps == step) {
+                        ::kill(::getpid(), SIGKILL);
+                    }
+                    return false;
+                };
+                const RefusedMoves moves([&](const std::string& from) { return killed(from); });
+                const FailingFlushes flushes([&](const std::string& path) { return killed(path); });
+                SyncProcess child(first, office.Bed().Folder() / "child.log");
+                finished = child.Wait() == 0;
+            }
+            std::size_t down[2] = {};
+            for (const fs::path& handheld : {second, first, second}) {
+                office.Bed().UseHandheld(handheld);
+                office.Sync();
+            }
+            for (const fs::path& handheld : {first, second}) {
+                office.Bed().UseHandheld(handheld);
+                for (const std::string& route : office.RouteList()) {
+                    ++down[route.starts_with("0002") ? 1 : 0];
+                }
+            }
+            EXPECT_EQ(down[0], 1u);
+            EXPECT_EQ(down[1], newer ? 1u : 0u);
+            std::vector<std::string> history;
+            for (int number = 1; fs::exists(office.History(number)); ++number) {
+                history.push_back(ReadFile(office.History(number)));
+            }
+            std::sort(history.begin(), history.end());
+            EXPECT_EQ(history, newer ? exports : std::vector<std::string>{exports[0]});
+            std::vector<std::string> left;
+            for (const auto& entry : fs::directory_iterator(claims)) {
+                // A lock's temporary is litter that a kill may leave.
+                if (const std::string name = entry.path().filename().string();
+                    !name.starts_with("claims.lock-")) {
+                    left.push_back(name);
+                }
+            }
+            EXPECT_EQ(left, std::vector<std::string>{"claims.lock"});
+            EXPECT_FALSE(fs::exists(office.RouteFile()));
+        }
     }
 }
 

@@ -767,7 +767,7 @@ TEST(FolderScanTest, ClaimedFilesOfAnInterruptedSyncAreSettled) {
 
 // The names a sync claims route files by are its own: a billing file comes
 // down whatever its name; what is no regular file under a claimed name is
-// named and left alone, and so is the route file until it is gone; a file
+// named and set aside, never opened, and the route file comes down; a file
 // its sort order refused never holds back the newer one that took its name.
 TEST(FolderScanTest, ClaimedNamesAreTheSyncsOwn) {
     const auto meters = [](std::initializer_list<std::pair<const char*, std::size_t>> routes) {
@@ -798,7 +798,7 @@ TEST(FolderScanTest, ClaimedNamesAreTheSyncsOwn) {
             const std::shared_ptr<void> undo = setup ? setup(folder) : nullptr;
             log = office.Sync(nullptr);
         }
-        if (const std::size_t at = logged.find('@'); at != std::string::npos) {
+        for (std::size_t at; (at = logged.find('@')) != std::string::npos;) {
             logged.replace(at, 1, folder);
         }
         EXPECT_TRUE(Logged(log, logged)) << ::testing::PrintToString(log);
@@ -899,10 +899,11 @@ TEST(FolderScanTest, ClaimedNamesAreTheSyncsOwn) {
                                                       : "a symbolic link, not a regular file";
             check(kind + " as " + claimed("route.txt"), {{"route.txt", meters({{"R01", 1}})}},
                   obstruct,
-                  "22 Wexal - Route file stays for the next HotSync, its claimed name is taken by "
-                  "what is not a regular file: @" +
-                      claimed("route.txt") + ": " + what,
-                  false, {"R01 1 R"});
+                  "22 Wexal - What had the claimed name @" + claimed("route.txt") + " (" + what +
+                      ") is set aside, never opened, as @.wexal/route.txt.not-regular: " +
+                      (kind == "folder" ? "a folder would keep the next export out"
+                                        : "a route file has the route file's name"),
+                  true, {"R01 1 R"}, ".wexal/route.txt.not-regular");
         }
     }
 }
