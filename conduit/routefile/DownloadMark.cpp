@@ -10,6 +10,7 @@
 #include "conduit/routefile/ClaimNames.h"
 #include "conduit/routefile/ClaimTurn.h"
 #include "conduit/routefile/RouteFolders.h"
+#include "platform/files/FolderShare.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ void DownloadMark::Make(const RouteFolders& folders, const TurnLock& held) {
     if (fd < 0) {
         return;
     }
+    // Another clerk's sync reads it: shared as the claim lock is. Unshared,
+    // it only says nothing to him.
+    wexal::files::ShareLikeFolder(fd, folders.Routes().Descriptor(), /*file=*/true);
     // Not flushed: lost, it says no more than no mark does. Cut short, it is
     // flushed with what it names.
     const std::string text = line + std::string(kComing);

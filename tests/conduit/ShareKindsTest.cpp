@@ -164,9 +164,10 @@ class ShareOffice {
         Lines claimed;
         std::error_code missing;
         for (const auto& entry : fs::directory_iterator(Claims(), missing)) {
-            // A lock's temporary that a kill left is litter, used by no one.
+            // A lock's temporary that a kill left is litter, used by no one;
+            // so is the mark of a file moved on, replaced at the next download.
             if (const std::string name = entry.path().filename().string();
-                !name.starts_with("claims.lock-")) {
+                !name.starts_with("claims.lock-") && !name.ends_with(".download-mark")) {
                 claimed.push_back(name);
             }
         }
