@@ -167,10 +167,8 @@ bool LineReader::DecideLineEnd() {
     return true;
 }
 
-void LineReader::Append(std::string& line, std::string_view data) {
-    const std::size_t kept = Room(line, data.size());
-    line.append(data.substr(0, kept));
-    lineCut_ = lineCut_ || data.find_first_not_of(' ', kept) != std::string_view::npos;
+void LineReader::NoteLeftOut(std::string_view rest) {
+    lineCut_ = lineCut_ || rest.find_first_not_of(' ') != std::string_view::npos;
 }
 
 void LineReader::AppendCrs(std::string& line, std::size_t count) {
@@ -245,9 +243,15 @@ LineReader::Outcome LineReader::Next(std::string& line) {
                 --data;
             }
             if (data > 0) {
-                crInLine_ = crInLine_ || heldCrs > 0 || std::memchr(from, '\r', data) != nullptr;
-                AppendCrs(line, heldCrs);
-                heldCrs = 0;
+                if (heldCrs > 0) {
+                    crInLine_ = true;
+                    AppendCrs(line, heldCrs);
+                    heldCrs = 0;
+                } else if (!crInLine_ && firstLineWithCr_ == 0) {
+                    // Only the first such line is remembered: once it is
+                    // known, no line's data is looked through for a CR.
+                    crInLine_ = std::memchr(from, '\r', data) != nullptr;
+                }
                 Append(line, std::string_view(from, data));
             }
             heldCrs += length - data;

@@ -61,7 +61,16 @@ class LineReader {
     bool DecideLineEnd();
     // Appends to `line` what the limit leaves room for, noting the line as
     // cut when what is left out holds more than blanks.
-    void Append(std::string& line, std::string_view data);
+    void Append(std::string& line, std::string_view data) {
+        const std::size_t kept = Room(line, data.size());
+        line.append(data.data(), kept);
+        if (kept < data.size()) {
+            NoteLeftOut(data.substr(kept));
+        }
+    }
+    // Notes the line as cut when `rest`, left out by the limit, holds more
+    // than blanks.
+    void NoteLeftOut(std::string_view rest);
     // Appends `count` CRs of data likewise.
     void AppendCrs(std::string& line, std::size_t count);
     // What the limit leaves of `wanted` characters after `line`.
