@@ -88,6 +88,9 @@ class RouteFileTurn {
           retainByRoute_(retainByRoute),
           listed_(listed) {}
 
+    // Whether the route file came down and went into the history.
+    bool IntoHistory() const { return intoHistory_; }
+
     bool Run() {
         if (const int error = folders_.Error(); error != 0) {
             return error == ENOENT ? NothingToClaim()
@@ -221,7 +224,9 @@ class RouteFileTurn {
         if (listed_) {
             return LeftToAnotherSync(folders_);
         }
-        LogHandheldError("Wexal - No file found to download during Sort Order Verification");
+        LogHandheldError(routines_.verifySortOrder != nullptr
+                             ? "Wexal - No file found to download during Sort Order Verification"
+                             : "Wexal - No file found to download");
         return false;
     }
 
@@ -315,7 +320,7 @@ class RouteFileTurn {
     bool CheckAndDownload() {
         const OpenRouteFile file{
             .routeFile = folders_.RouteFile(), .descriptor = lock_.Descriptor(), .claimed = true};
-        if (routines_.verifySortOrder(file) != 0) {
+        if (routines_.verifySortOrder != nullptr && routines_.verifySortOrder(file) != 0) {
             GiveBackRouteFile(folders_, lock_, /*refused=*/true);
             return false;
         }
@@ -332,6 +337,7 @@ class RouteFileTurn {
             const bool stillClaimed =
                 lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading));
             MovedOn(intoHistory);
+            intoHistory_ = intoHistory;
             if (stillClaimed) {
                 return true;
             }
@@ -362,6 +368,7 @@ class RouteFileTurn {
     DownloadMark mark_;
     bool settled_ = false;       // a file left downloaded went into the history
     bool claimedAgain_ = false;  // what was no regular file was moved off the claim
+    bool intoHistory_ = false;
 };
 
 }  // namespace
@@ -374,6 +381,15 @@ std::optional<std::string> RouteOfFile(const TextFileVendor& vendor, int fd) {
     while (codec->RouteOfFile().empty() && codec->Read() == VendorMeter::kRecordRead) {
     }
     return codec->RouteOfFile();
+}
+
+std::int32_t DownloadTextFile(WexalConduit& conduit, const TextFileVendor& vendor,
+                              const std::string& routeFile, std::uint32_t retainByRoute) {
+    const TextFileRoutines routines{
+        .upload = nullptr, .verifySortOrder = nullptr, .download = vendor.routines.download};
+    RouteFileTurn turn(conduit, routines, vendor, routeFile, retainByRoute, /*listed=*/false);
+    turn.Run();
+    return turn.IntoHistory() ? 0 : -1;
 }
 
 bool DownloadClaimedRouteFile(WexalConduit& conduit, const TextFileRoutines& routines,

@@ -32,6 +32,13 @@ bool DownloadClaimedRouteFile(WexalConduit& conduit, const TextFileRoutines& rou
                               std::int32_t number, const std::string& routeFile,
                               std::uint32_t retainByRoute, bool listed);
 
+// The download on its own (WexalConduit's Download<Vendor>): the route file
+// at `routeFile` taken through its turn as above, with no sort-order check.
+// 0 when every meter came down and the file went into the history; -1 when
+// not (logged), as when there is no file or it is some other sync's.
+std::int32_t DownloadTextFile(WexalConduit& conduit, const TextFileVendor& vendor,
+                              const std::string& routeFile, std::uint32_t retainByRoute);
+
 // The route that the download takes a file's per-route history name from:
 // that of the first record that gives one, as the vendor's codec reads the
 // file open as `fd`. Nothing when it cannot be read.

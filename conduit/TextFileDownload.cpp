@@ -15,7 +15,6 @@
 // and packed in memory. Only that thread touches the handheld, one route
 // after the other, in the order and with the outcomes of a sync without it.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <future>
@@ -34,8 +33,6 @@
 #include "conduit/formats/AnsiText.h"
 #include "conduit/formats/LeadingNumber.h"
 #include "conduit/formats/VendorMeter.h"
-#include "conduit/routefile/HistoryRotation.h"
-#include "conduit/routefile/RouteFolders.h"
 #include "platform/files/SharedFolder.h"
 #include "platform/palm/SyncManager.h"
 
@@ -261,30 +258,6 @@ int OpenRouteFileAt(const std::string& path, int& error) {
     std::string name;
     const wexal::files::SharedFolder folder = wexal::files::SharedFolder::Holding(path, name);
     return folder.OpenFile(name, O_RDONLY, 0, error);
-}
-
-std::int32_t DownloadTextFile(WexalConduit& conduit, const TextFileVendor& vendor,
-                              const std::string& file, std::uint32_t retainByRoute) {
-    const RouteFolders folders(file);
-    int error = folders.Error();
-    const int fd =
-        error != 0 ? -1 : folders.Routes().OpenFile(folders.RouteName(), O_RDONLY, 0, error);
-    if (fd < 0) {
-        LogRouteFileOpenError(error, file, "Wexal - No file found to download");
-        return -1;
-    }
-    std::string routeOfFile;
-    const std::int32_t result = DownloadRouteFile(
-        conduit, vendor, OpenRouteFile{.routeFile = file, .descriptor = fd}, routeOfFile);
-    ::close(fd);
-    if (result != 0) {
-        return -1;
-    }
-    // The file stays under its name when the history refuses it (logged):
-    // the caller is told, as it would download the file again.
-    return RotateIntoHistory(folders.Routes(), folders.Prefix(),
-                             HistoryBaseName(retainByRoute != 0, routeOfFile), folders.Routes(),
-                             folders.RouteName());
 }
 
 std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vendor,

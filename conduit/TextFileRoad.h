@@ -119,13 +119,9 @@ std::int32_t VerifyTextFileSortOrder(const TextFileVendor& vendor, const std::st
 // route: 0 when every meter was stored, with `routeOfFile` the route that a
 // history kept per route names the file by; -1 when not. A file that should
 // start with a header but holds no meter is logged, and counts as stored.
+// The route file's turn (ClaimedDownload.h) calls it, and moves the file on.
 std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vendor,
                                const OpenRouteFile& file, std::string& routeOfFile);
-// The same for the route file at `file` (opened as above), which is then
-// rotated into its history. 0 when every meter was stored and the file went
-// into the history; -1 when not.
-std::int32_t DownloadTextFile(WexalConduit& conduit, const TextFileVendor& vendor,
-                              const std::string& file, std::uint32_t retainByRoute);
 
 // Logs that a route file could not be read to its end (activity 22).
 void LogRouteFileReadError(const std::string& routeFile);

@@ -2,6 +2,7 @@
 // policy row to the one implementation.
 #include <utility>
 
+#include "conduit/ClaimedDownload.h"
 #include "conduit/TextFileRoad.h"
 #include "conduit/TextFileVendors.h"
 #include "conduit/WexalConduit.h"

@@ -61,8 +61,10 @@ class WexalConduit {
     // Upload<Vendor>: every route returned with readings; 0, or -1 when a
     //   route is left for the next sync.
     // Verify<Vendor>SortOrder: 0 when the route file is sorted by route.
-    // Download<Vendor>: the route file onto the handheld; 0, or -1 when it
-    //   cannot be opened or did not reach the handheld whole.
+    // Download<Vendor>: the route file onto the handheld, claimed and moved
+    //   into the history as a sync does it, without the sort-order check
+    //   (ClaimedDownload.h); 0, or -1 when it cannot be taken, did not reach
+    //   the handheld whole or did not reach the history.
     // The Caselle group also takes its interface number; its layout does not
     // depend on it.
     std::int32_t UploadAccuFundRoute(std::string route, std::string readingsPath,

@@ -12,23 +12,10 @@ std::pair<std::string_view, std::string_view> Split(std::string_view path) {
     return {path.substr(0, name), path.substr(name)};
 }
 
-std::string ClaimedName(std::string_view routeFile, std::string_view suffix) {
-    return ClaimFolder(routeFile) + "/" + std::string(Split(routeFile).second) +
-           std::string(suffix);
-}
-
 }  // namespace
 
 std::string ClaimFolder(std::string_view routeFile) {
     return std::string(Split(routeFile).first) + std::string(kClaimFolder);
-}
-
-std::string DownloadingName(const std::string& routeFile) {
-    return ClaimedName(routeFile, kDownloading);
-}
-
-std::string DownloadedName(const std::string& routeFile) {
-    return ClaimedName(routeFile, kDownloaded);
 }
 
 std::string ClaimedRouteFile(std::string_view path) {

@@ -63,8 +63,6 @@ inline constexpr int kSetAsideNames = 99;
 // The folder of claimed names beside the route file (or in the folder that
 // `routeFile` names with a separator at its end).
 std::string ClaimFolder(std::string_view routeFile);
-std::string DownloadingName(const std::string& routeFile);
-std::string DownloadedName(const std::string& routeFile);
 
 // The route file whose claimed name `path` is; `path` itself when it is no
 // claimed name.

@@ -31,17 +31,6 @@ int TakeClaimTurn(RouteFolders& folders, wexal::billingfile::BillingFileLock& tu
     return 0;
 }
 
-TurnLock::~TurnLock() {
-    Release();
-}
-
-void TurnLock::Release() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
 Ownership TurnLock::Take(const wexal::files::SharedFolder& folder, const std::string& name) {
     Release();
     // The owner may move the file on between our open and our lock: then
@@ -58,7 +47,7 @@ Ownership TurnLock::Take(const wexal::files::SharedFolder& folder, const std::st
             ::close(fd);
             return error_ == EWOULDBLOCK ? Ownership::Elsewhere : Ownership::Failed;
         }
-        fd_ = fd;
+        fd_.Reset(fd);
         if (Names(folder, name)) {
             return Ownership::Taken;
         }
@@ -70,6 +59,6 @@ Ownership TurnLock::Take(const wexal::files::SharedFolder& folder, const std::st
 bool TurnLock::Names(const wexal::files::SharedFolder& folder, const std::string& name) const {
     struct stat held {};
     struct stat named {};
-    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && folder.Look(name, named) == 0 &&
+    return fd_.Get() >= 0 && ::fstat(fd_.Get(), &held) == 0 && folder.Look(name, named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }

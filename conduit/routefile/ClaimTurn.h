@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/billingfile/BillingFileLock.h"
+#include "platform/files/OwnedFd.h"
 #include "platform/files/SharedFolder.h"
 
 class RouteFolders;
@@ -38,16 +39,15 @@ enum class Ownership {
 class TurnLock {
   public:
     TurnLock() = default;
-    ~TurnLock();
     TurnLock(const TurnLock&) = delete;
     TurnLock& operator=(const TurnLock&) = delete;
 
     // Takes the turn of `name` in `folder` (releasing any held before).
     Ownership Take(const wexal::files::SharedFolder& folder, const std::string& name);
-    void Release();
+    void Release() { fd_.Reset(); }
 
     // The file held, open for reading, or -1.
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return fd_.Get(); }
     // Why the last Take failed: an errno or a SharedFolder.h value.
     int Error() const { return error_; }
     // Whether `name` in `folder` still names the file held.
@@ -55,6 +55,6 @@ class TurnLock {
 
   private:
     static constexpr int kLooks = 8;
-    int fd_ = -1;
+    wexal::files::OwnedFd fd_;
     int error_ = 0;
 };

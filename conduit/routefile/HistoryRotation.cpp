@@ -6,7 +6,6 @@
 
 #include "conduit/SyncLogActivity.h"
 #include "conduit/formats/AnsiText.h"
-#include "conduit/routefile/RouteFolders.h"
 #include "platform/files/FileNameEscape.h"
 #include "platform/files/MoveWithoutReplacing.h"
 #include "platform/files/RegularFile.h"
@@ -157,16 +156,4 @@ std::int32_t RotateIntoHistory(const SharedFolder& routes, std::string_view pref
         history.RemoveSetAside();
     }
     return 0;
-}
-
-std::int32_t RotateIntoHistory(const std::string& routeFilePath, const std::string& baseName) {
-    const RouteFolders folders(routeFilePath);
-    if (folders.Error() != 0) {
-        LogFailure(
-            "Wexal - Unable to move route file " + PathToUtf8(routeFilePath) + " into the history",
-            folders.Error());
-        return -1;
-    }
-    return RotateIntoHistory(folders.Routes(), folders.Prefix(), baseName, folders.Routes(),
-                             folders.RouteName());
 }

@@ -33,8 +33,3 @@ std::int32_t RotateIntoHistory(const wexal::files::SharedFolder& routes, std::st
                                const std::string& baseName,
                                const wexal::files::SharedFolder& fromFolder,
                                const std::string& file);
-
-// The same for the route file at `routeFilePath`, in its own folder (the
-// current folder when its path has no '/'; a '\' in its name makes a prefix
-// of the history names).
-std::int32_t RotateIntoHistory(const std::string& routeFilePath, const std::string& baseName);

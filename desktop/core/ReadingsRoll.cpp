@@ -1,7 +1,6 @@
 #include "desktop/core/ReadingsRoll.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "desktop/core/ProgramIdentity.h"
 #include "platform/billingfile/BillingFileLock.h"
 #include "platform/files/MoveWithoutReplacing.h"
+#include "platform/files/OwnedFd.h"
 
 namespace wexal::desktop {
 namespace {
@@ -22,27 +22,16 @@ enum class Found { kRollable, kNothingToRoll, kLink, kFailed };
 // so that no other file can take its inode number while it is held.
 class HeldFile {
   public:
-    HeldFile() = default;
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    ~HeldFile() { Let(); }
-
     // 0 with `info` filled, or the errno.
     int Hold(const files::SharedFolder& folder, const std::string& name, struct stat& info) {
-        Let();
+        fd_.Reset();
         int error = 0;
-        fd_ = folder.Pin(name, info, error);
+        fd_.Reset(folder.Pin(name, info, error));
         return error;
     }
 
   private:
-    void Let() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    int fd_ = -1;
+    files::OwnedFd fd_;
 };
 
 // Looked at in the folder, never through a link: the folder may be shared,

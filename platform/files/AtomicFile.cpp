@@ -1,6 +1,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/Flush.h"
 #include "platform/files/FolderShare.h"
+#include "platform/files/OwnedFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,16 +26,14 @@ class TemporaryFile {
     TemporaryFile(const SharedFolder& folder, const std::string& name, const std::string& target)
         : folder_(folder) {
         int error = 0;
-        fd_ = folder.CreateTemporaryFile("." + name + ".", S_IRUSR | S_IWUSR, name_, error);
-        if (fd_ < 0) {
+        fd_.Reset(folder.CreateTemporaryFile("." + name + ".", S_IRUSR | S_IWUSR, name_, error));
+        if (fd_.Get() < 0) {
             name_.clear();
             Fail(target, "creating a file beside it", error);
         }
     }
     ~TemporaryFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
+        fd_.Reset();
         if (!name_.empty()) {
             folder_.Remove(name_);
         }
@@ -43,19 +42,15 @@ class TemporaryFile {
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     const std::string& Name() const { return name_; }
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return fd_.Get(); }
     // Closes the file: 0 or the errno.
-    int Close() {
-        const int closed = ::close(fd_);
-        fd_ = -1;
-        return closed == 0 ? 0 : errno;
-    }
+    int Close() { return fd_.Reset(); }
     void Keep() { name_.clear(); }
 
   private:
     const SharedFolder& folder_;
     std::string name_;
-    int fd_ = -1;
+    OwnedFd fd_;
 };
 
 void WriteAll(int fd, std::string_view bytes, const std::string& target) {

@@ -80,34 +80,22 @@ int InTheWayOfWriting(const struct stat& info) {
 }
 
 SharedFolder::SharedFolder(const std::string& path) : path_(path.empty() ? "." : path) {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    error_ = fd_ < 0 ? errno : 0;
-}
-
-SharedFolder::~SharedFolder() {
-    Close();
+    fd_.Reset(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    error_ = fd_.Get() < 0 ? errno : 0;
 }
 
 SharedFolder::SharedFolder(SharedFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : fd_(std::move(other.fd_)),
       error_(std::exchange(other.error_, EBADF)),
       path_(std::move(other.path_)) {}
 
 SharedFolder& SharedFolder::operator=(SharedFolder&& other) noexcept {
     if (this != &other) {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
+        fd_ = std::move(other.fd_);
         error_ = std::exchange(other.error_, EBADF);
         path_ = std::move(other.path_);
     }
     return *this;
-}
-
-void SharedFolder::Close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
 }
 
 SharedFolder SharedFolder::Holding(const std::string& path, std::string& name) {
@@ -128,18 +116,18 @@ std::string SharedFolder::Name(const std::string& name) const {
 }
 
 int SharedFolder::Look(const std::string& name, struct stat& info) const {
-    if (fd_ < 0) {
+    if (fd_.Get() < 0) {
         return error_;
     }
-    return ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    return ::fstatat(fd_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 int SharedFolder::Pin(const std::string& name, struct stat& info, int& error) const {
-    if (fd_ < 0) {
+    if (fd_.Get() < 0) {
         error = error_;
         return -1;
     }
-    const int fd = ::openat(fd_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(fd_.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0 && ::fstat(fd, &info) != 0) {
         error = errno;
         ::close(fd);
@@ -150,7 +138,7 @@ int SharedFolder::Pin(const std::string& name, struct stat& info, int& error) co
 }
 
 int SharedFolder::OpenFile(const std::string& name, int flags, mode_t mode, int& error) const {
-    if (fd_ < 0) {
+    if (fd_.Get() < 0) {
         error = error_;
         return -1;
     }
@@ -161,7 +149,7 @@ int SharedFolder::OpenFile(const std::string& name, int flags, mode_t mode, int&
             // Exclusive: a name taken meanwhile (a link, say) is looked at
             // again rather than followed.
             const int fd =
-                ::openat(fd_, name.c_str(),
+                ::openat(fd_.Get(), name.c_str(),
                          (flags & ~O_TRUNC) | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
             if (fd >= 0 || errno != EEXIST || (flags & O_EXCL) != 0) {
                 error = fd >= 0 ? 0 : errno;
@@ -210,7 +198,7 @@ SharedFolder SharedFolder::MakeTemporaryFolder(const std::string& prefix, std::s
                                                int& error) const {
     for (int tries = 0; tries < kCreateTries; ++tries) {
         name = prefix + RandomSuffix();
-        if (::mkdirat(fd_, name.c_str(), S_IRWXU) != 0) {
+        if (::mkdirat(fd_.Get(), name.c_str(), S_IRWXU) != 0) {
             error = errno;
             if (error == EEXIST) {
                 continue;
@@ -241,11 +229,11 @@ bool SharedFolder::Names(const std::string& name, int fd) const {
 
 int SharedFolder::List(std::vector<std::string>& names) const {
     names.clear();
-    if (fd_ < 0) {
+    if (fd_.Get() < 0) {
         return error_;
     }
     // The listing gets a descriptor of its own: closing it closes that one.
-    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(fd_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* const listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (listing == nullptr) {
         const int error = errno;
@@ -270,9 +258,10 @@ int SharedFolder::List(std::vector<std::string>& names) const {
 SharedFolder SharedFolder::Folder(const std::string& name) const {
     SharedFolder folder;
     folder.path_ = Name(name);
-    folder.fd_ = ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    folder.error_ = folder.fd_ >= 0 ? 0 : errno;
-    if (folder.fd_ < 0 && (folder.error_ == ELOOP || folder.error_ == ENOTDIR)) {
+    folder.fd_.Reset(
+        ::openat(fd_.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    folder.error_ = folder.fd_.Get() >= 0 ? 0 : errno;
+    if (folder.fd_.Get() < 0 && (folder.error_ == ELOOP || folder.error_ == ENOTDIR)) {
         struct stat info {};
         if (Look(name, info) == 0) {
             folder.error_ = S_ISDIR(info.st_mode) ? folder.error_ : InTheWay(info);
@@ -283,24 +272,24 @@ SharedFolder SharedFolder::Folder(const std::string& name) const {
 }
 
 int SharedFolder::Remove(const std::string& name) const {
-    if (fd_ < 0) {
+    if (fd_.Get() < 0) {
         return error_;
     }
-    return ::unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
+    return ::unlinkat(fd_.Get(), name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int SharedFolder::RemoveFolder(const std::string& name) const {
-    if (fd_ < 0) {
+    if (fd_.Get() < 0) {
         return error_;
     }
-    return ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+    return ::unlinkat(fd_.Get(), name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
 int SharedFolder::Flush() const {
-    if (fd_ < 0) {
+    if (fd_.Get() < 0) {
         return error_;
     }
-    return FlushFile(fd_) == 0 || errno == EINVAL ? 0 : errno;
+    return FlushFile(fd_.Get()) == 0 || errno == EINVAL ? 0 : errno;
 }
 
 }  // namespace wexal::files

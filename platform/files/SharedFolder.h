@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/OwnedFd.h"
+
 namespace wexal::files {
 
 // Errors beside errno values (a folder where a file was wanted gives EISDIR).
@@ -54,7 +56,6 @@ class SharedFolder {
     // Opens the folder `path` ("" is the current folder); Error() says why
     // it could not be.
     explicit SharedFolder(const std::string& path);
-    ~SharedFolder();
     SharedFolder(SharedFolder&& other) noexcept;
     SharedFolder& operator=(SharedFolder&& other) noexcept;
     SharedFolder(const SharedFolder&) = delete;
@@ -65,9 +66,9 @@ class SharedFolder {
     // names no file: `name` is then empty.
     static SharedFolder Holding(const std::string& path, std::string& name);
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.Get() >= 0; }
     int Error() const { return error_; }
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return fd_.Get(); }
     // The folder's path as it was given, for messages ("." for the current
     // folder); Name(name) is a file's path in it.
     const std::string& Path() const { return path_; }
@@ -129,9 +130,8 @@ class SharedFolder {
 
   private:
     SharedFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    void Close();
 
-    int fd_ = -1;
+    OwnedFd fd_;
     int error_ = EBADF;
     std::string path_;
 };

@@ -38,6 +38,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using wexal::testing::ClaimedPath;
 using wexal::testing::kClerk;
 using wexal::testing::KeyCounts;
 using wexal::testing::kOfficeGroup;
@@ -257,9 +258,9 @@ void DownloadedOnceOrWaiting(GroupOffice& office, bool exportKept, bool mustArri
     const auto down = std::count(routes.begin(), routes.end(), "0002 1 R");
     EXPECT_LE(down, 1);
     EXPECT_LE(office.Office().Meters("0002").size(), 1u);
-    const bool waits =
-        RegularFileText(office.Path("routes/route.txt")) == kExport ||
-        RegularFileText(DownloadingName(office.Path("routes/route.txt").string())) == kExport;
+    const bool waits = RegularFileText(office.Path("routes/route.txt")) == kExport ||
+                       RegularFileText(ClaimedPath(office.Path("routes/route.txt").string(),
+                                                   kDownloading)) == kExport;
     if (exportKept) {
         EXPECT_NE(down == 1, waits) << "came down: " << down << ", waits: " << waits;
     }

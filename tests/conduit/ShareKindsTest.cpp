@@ -34,6 +34,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using wexal::testing::ClaimedPath;
 using wexal::testing::KeyCounts;
 using wexal::testing::OnShare;
 using wexal::testing::ReadFile;
@@ -101,7 +102,7 @@ class ShareOffice {
     fs::path RouteFile() const { return Routes() / "route.txt"; }
     fs::path Readings() const { return Routes() / "readings.txt"; }
     fs::path Claims() const { return ClaimFolder(RouteFile().string()); }
-    fs::path Left() const { return DownloadingName(RouteFile().string()); }
+    fs::path Left() const { return ClaimedPath(RouteFile().string(), kDownloading); }
 
     // The billing system's export of one route: its bytes.
     std::string Export(const std::string& route, const fs::path& as = {}) {

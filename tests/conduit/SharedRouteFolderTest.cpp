@@ -31,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using wexal::testing::ClaimedPath;
 using wexal::testing::FailingFlushes;
 using wexal::testing::ReadFile;
 using wexal::testing::RefusedMoves;
@@ -243,7 +244,7 @@ TEST(SharedRouteFolderTest, EveryClerkOfTheGroupTakesHisRoutes) {
     WriteFile(office.Claims() / "claims.lock", "");
     ::chmod((office.Claims() / "claims.lock").c_str(), 0644);
     office.Export("0001");
-    const std::string claimed = DownloadingName(office.RouteFile().string());
+    const std::string claimed = ClaimedPath(office.RouteFile().string(), kDownloading);
     const std::pair<std::function<void()>, std::string> refusals[] = {
         {[] {}, "Route file cannot be taken for the download, it stays for the next HotSync: " +
                     office.RouteFile().string()},
@@ -486,7 +487,7 @@ TEST(SharedRouteFolderTest, LeftClaimedFileComesDownOnlyWhereItCanMoveOn) {
         ::chmod(office.office.Bed().Folder().c_str(), 0755);
         office.Export("0000");
         SyncAs(office.office, 0);
-        const std::string claimed = DownloadingName(office.RouteFile().string());
+        const std::string claimed = ClaimedPath(office.RouteFile().string(), kDownloading);
         WriteFile(claimed, StandardRouteLine({.route = "0001"}));
         if (c.newer) {
             office.Export("0002");

@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using wexal::testing::BeforeReading;
+using wexal::testing::ClaimedPath;
 using wexal::testing::ExceptionLines;
 using wexal::testing::ExpectEachLineOnce;
 using wexal::testing::ExpectEachReadingOnce;
@@ -416,7 +417,7 @@ TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
         const std::string otherText = ReadFile(other);
         const std::vector<RouteMeter> next = RoutesOf({{"0001", 4}, {"0002", 2}});
         office.WriteRouteFile(next);
-        const fs::path claimed = DownloadingName(office.RouteFile().string());
+        const fs::path claimed = ClaimedPath(office.RouteFile().string(), kDownloading);
 
         Lines log;
         {
@@ -458,8 +459,7 @@ TEST(RouteFileFaultTest, TheFileCheckedIsTheFileDownloaded) {
 // under its name: it is never called incomplete nor downloaded again. Where
 // that move is refused too (a full disk for a moment), it stays claimed, and
 // the next sync, which its download mark tells that it came down, moves it
-// into the history. Without the claim, the download says that the file
-// stayed.
+// into the history.
 TEST(RouteFileFaultTest, FileThatCameDownWholeIsNeverDownloadedAgain) {
     for (const bool newer : {false, true}) {
         for (const bool stays : {false, true}) {
@@ -468,7 +468,7 @@ TEST(RouteFileFaultTest, FileThatCameDownWholeIsNeverDownloadedAgain) {
             TextFileOffice office;
             office.WriteRouteFile(RouteOf("0001", 2));
             const std::string first = ReadFile(office.RouteFile());
-            const std::string claimed = DownloadingName(office.RouteFile().string());
+            const std::string claimed = ClaimedPath(office.RouteFile().string(), kDownloading);
             const fs::path cameDown = fs::path(ClaimFolder(office.RouteFile().string())) /
                                       (office.RouteFile().filename().string() + ".came-down");
             Lines log;
@@ -509,15 +509,40 @@ TEST(RouteFileFaultTest, FileThatCameDownWholeIsNeverDownloadedAgain) {
         }
     }
 
-    TextFileOffice office;
-    office.WriteRouteFile(RouteOf("0001", 1));
-    const wexal::testing::RefusedMoves stays(
-        [&](const std::string& from) { return from == office.RouteFile().string(); });
-    office.Bed().BeginSession();
-    WexalConduit conduit;
-    EXPECT_EQ(conduit.DownloadAccuFund(office.RouteFile().string(), 0), -1);
-    office.Bed().EndSession();
-    EXPECT_TRUE(fs::exists(office.RouteFile()));
+    // The download on its own takes the same road: it says whether the file
+    // reached the history, and an export put under the route file's name
+    // after the read stays there for the next download.
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "a newer export swapped in" : "the history refused");
+        TextFileOffice office;
+        office.WriteRouteFile(RouteOf("0001", 1));
+        const std::string first = ReadFile(office.RouteFile());
+        const std::string path = office.RouteFile().string();
+        const std::string downloaded = ClaimedPath(path, kDownloaded);
+        const std::string newer = wexal::testing::StandardRouteLine({.route = "0002"});
+        bool done = false;
+        const wexal::testing::RefusedMoves moves([&](const std::string& from) {
+            // The next move once the meters came down, by the route file's
+            // name or a claimed one.
+            const std::string next = swapped ? ClaimedPath(path, kDownloading) : downloaded;
+            if (done || (from != path && from != next) || !office.Bed().HasDatabase("route0001")) {
+                return false;
+            }
+            done = true;
+            if (swapped) {
+                fs::remove(path);
+                WriteFile(path, newer);
+            }
+            return !swapped;
+        });
+        office.Bed().BeginSession();
+        WexalConduit conduit;
+        EXPECT_EQ(conduit.DownloadAccuFund(path, 0), swapped ? 0 : -1);
+        office.Bed().EndSession();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(ReadFile(swapped ? office.History(1) : fs::path(downloaded)), first);
+        EXPECT_EQ(fs::exists(path) ? ReadFile(path) : "-", swapped ? newer : "-");
+    }
 }
 
 // A member swaps a link in place of the route file after the sync looked at
@@ -541,7 +566,8 @@ TEST(RouteFileFaultTest, LinkMovedByTheClaimHoldsBackNoExport) {
         });
         log = office.Sync();
     }
-    EXPECT_TRUE(Logged(log, "22 Wexal - What had the claimed name " + DownloadingName(path) +
+    EXPECT_TRUE(Logged(log, "22 Wexal - What had the claimed name " +
+                                ClaimedPath(path, kDownloading) +
                                 " (a symbolic link, not a regular file) is given back, never "
                                 "opened, as " +
                                 path))

@@ -37,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using wexal::testing::BeforeOpening;
+using wexal::testing::ClaimedPath;
 using wexal::testing::ExceptionLines;
 using wexal::testing::FailingFlushes;
 using wexal::testing::FileLines;
@@ -192,7 +193,8 @@ class KillOffice {
         // In its place, under a name the sync claimed it by, or in its history.
         const std::string path = office_.RouteFile().string();
         for (const std::string& place :
-             {path, DownloadingName(path), DownloadedName(path), office_.History(1).string()}) {
+             {path, ClaimedPath(path, kDownloading), ClaimedPath(path, kDownloaded),
+              office_.History(1).string()}) {
             if (fs::exists(place)) {
                 EXPECT_EQ(ReadFile(place), routeFile_) << place;
                 break;
@@ -219,7 +221,8 @@ class KillOffice {
             << wrongExceptions.front();
 
         const std::string path = office_.RouteFile().string();
-        for (const std::string& place : {path, DownloadingName(path), DownloadedName(path)}) {
+        for (const std::string& place :
+             {path, ClaimedPath(path, kDownloading), ClaimedPath(path, kDownloaded)}) {
             EXPECT_FALSE(fs::exists(place)) << place;
         }
         EXPECT_EQ(ReadFile(office_.History(1)), routeFile_);
@@ -313,20 +316,22 @@ TEST(RouteFileKillTest, KilledTurnBringsTheFileDownOnce) {
             const KillAtWrite storing("route0002",
                                       [&c](const std::string&) { return !c.downloaded; });
             const RefusedMoves moving([&c, path](const std::string&) {
-                if (c.downloaded && fs::exists(DownloadedName(path))) {
+                if (c.downloaded && fs::exists(ClaimedPath(path, kDownloaded))) {
                     ::kill(::getpid(), SIGKILL);
                 }
                 return false;
             });
             std::optional<WithoutRenameNoReplace> linking;
             if (c.byLinking) {
-                linking.emplace(DownloadingName(path), [] { ::kill(::getpid(), SIGKILL); });
+                linking.emplace(ClaimedPath(path, kDownloading),
+                                [] { ::kill(::getpid(), SIGKILL); });
             }
             SyncProcess child(office.Bed().Handheld(), office.Bed().Folder() / "child.log");
             const int status = child.Wait();
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         }
-        const std::string left = c.downloaded ? DownloadedName(path) : DownloadingName(path);
+        const std::string left =
+            c.downloaded ? ClaimedPath(path, kDownloaded) : ClaimedPath(path, kDownloading);
         EXPECT_EQ(ReadFile(left), routeFile);
         if (c.downloaded) {
             office.TakeReadings("0001", {{.current = "111"}, {.current = "222"}});

@@ -29,6 +29,7 @@
 
 namespace {
 
+using wexal::testing::ClaimedPath;
 using wexal::testing::FailingFlushes;
 using wexal::testing::FailingRead;
 using wexal::testing::FailingSaves;
@@ -565,7 +566,7 @@ TEST(HonestDownloadTest, ReadErrorIsNoEndOfFile) {
     Lines log;
     {
         const wexal::testing::BeforeReading failing(
-            DownloadingName(office.RouteFile().string()), 1, [] {}, EIO);
+            ClaimedPath(office.RouteFile().string(), kDownloading), 1, [] {}, EIO);
         log = office.Sync(&result);
         EXPECT_TRUE(failing.Ran());
     }
@@ -574,15 +575,22 @@ TEST(HonestDownloadTest, ReadErrorIsNoEndOfFile) {
               "22 Wexal - Download file could not be read: " + office.RouteFile().string());
     EXPECT_EQ(ReadFile(office.RouteFile()), routeFile);
 
-    // Reading this file at its start fails: no memory is mapped at 0.
-    const std::string unreadable = "/proc/self/mem";
+    // The download on its own checks no sort order: its first read fails.
     auto& bed = office.Bed();
     bed.BeginSession();
-    WexalConduit conduit;
-    EXPECT_EQ(conduit.DownloadAccuFund(unreadable, 0), -1);
+    {
+        const wexal::testing::BeforeReading failing(
+            ClaimedPath(office.RouteFile().string(), kDownloading), 1, [] {}, EIO);
+        WexalConduit conduit;
+        EXPECT_EQ(conduit.DownloadAccuFund(office.RouteFile().string(), 0), -1);
+        EXPECT_TRUE(failing.Ran());
+    }
     bed.EndSession();
     EXPECT_EQ(bed.LogLines().back(),
-              "22 Wexal - Download incomplete, the file stays for the next HotSync: " + unreadable);
+              "22 Wexal - Download incomplete, the file stays for the next HotSync: " +
+                  office.RouteFile().string());
+    EXPECT_EQ(ReadFile(office.RouteFile()), routeFile);
+    EXPECT_FALSE(bed.HasDatabase("route0001"));
 }
 
 // An expected log line with "@" standing for the file it names.
@@ -790,7 +798,7 @@ TEST(RouteFileHistoryTest, HistoryThatRefusesAMoveLosesNothingAndDownloadsOnce) 
         const std::multiset<std::string> before = history();
         office.WriteRouteFile({{.route = "0001", .sequence = "1"}, {.route = "0001"}});
         const std::string routeFile = ReadFile(office.RouteFile());
-        const std::string downloaded = DownloadedName(office.RouteFile().string());
+        const std::string downloaded = ClaimedPath(office.RouteFile().string(), kDownloaded);
         const std::string kept =
             "22 Wexal - Route file downloaded but not moved into the history, it is not "
             "downloaded again: " +

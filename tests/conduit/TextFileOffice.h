@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conduit/HHMeter.h"
 #include "conduit/HHRoute.h"
 #include "conduit/WexalConduit.h"
+#include "conduit/routefile/ClaimNames.h"
+#include "conduit/routefile/RouteFolders.h"
 #include "tests/conduit/ConduitTestBed.h"
 
 namespace wexal::testing {
@@ -52,6 +55,12 @@ inline std::string StandardRouteLine(const RouteMeter& meter) {
     put(180, meter.digits);
     putRight(190, meter.previous);
     return line + "\r\n";
+}
+
+// The path of the claimed name with `suffix` of the route file at
+// `routeFile` (ClaimNames.h).
+inline std::string ClaimedPath(const std::string& routeFile, std::string_view suffix) {
+    return RouteFolders(routeFile).ClaimedPath(suffix);
 }
 
 // What the handheld recorded for one meter.

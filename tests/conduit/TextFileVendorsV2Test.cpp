@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using wexal::testing::BeforeLooking;
 using wexal::testing::BeforeOpening;
+using wexal::testing::ClaimedPath;
 using wexal::testing::FailingWrites;
 using wexal::testing::ReadFile;
 using wexal::testing::Reading;
@@ -747,17 +748,17 @@ TEST(FolderScanTest, HistoryKeptPerRouteIsSkippedAndNamedByItsRoute) {
 TEST(FolderScanTest, ClaimedFilesOfAnInterruptedSyncAreSettled) {
     FolderOffice office("CONNEKT", "*", "readings.txt");
     const std::string routes = office.Routes().string() + "/";
-    fs::create_directories(fs::path(DownloadingName(routes + "a.txt")).parent_path());
-    WriteFile(DownloadingName(routes + "a.txt"),
+    fs::create_directories(fs::path(ClaimedPath(routes + "a.txt", kDownloading)).parent_path());
+    WriteFile(ClaimedPath(routes + "a.txt", kDownloading),
               File({ConnektMeter("R01", "0001", "SVC000000000001", "AB1WC")}));
-    WriteFile(DownloadedName(routes + "b.txt"),
+    WriteFile(ClaimedPath(routes + "b.txt", kDownloaded),
               File({ConnektMeter("R02", "0001", "SVC000000000002", "AB1WC")}));
     office.Put("c.txt", {ConnektMeter("R03", "0001", "SVC000000000003", "AB1WC")});
     std::int32_t result = 0;
     EXPECT_EQ(office.Sync(&result),
               (Lines{"19  Started with interface CONNEKT",
                      "19 Wexal - Route file of an interrupted HotSync downloaded again: " +
-                         DownloadingName(routes + "a.txt"),
+                         ClaimedPath(routes + "a.txt", kDownloading),
                      "20 Wexal Conduit Finished - Connekt"}));
     EXPECT_EQ(office.Office().RouteList(), (Lines{"R01 1 R", "R03 1 R"}));
     EXPECT_EQ(Names(office.Routes()), (Lines{"PriorD01", "PriorD02", "PriorD03"}));
@@ -827,10 +828,11 @@ TEST(FolderScanTest, ClaimedNamesAreTheSyncsOwn) {
     // The billing system puts its corrected file in place once the route
     // file is claimed, before its sort order is checked.
     const Setup corrected = [&meters](const std::string& routes) {
-        return std::make_shared<BeforeOpening>(DownloadingName(routes + "route.txt"), 1, [=] {
-            WriteFile(routes + "next.tmp", File(meters({{"R11", 7}, {"R12", 3}})));
-            fs::rename(routes + "next.tmp", routes + "route.txt");
-        });
+        return std::make_shared<BeforeOpening>(
+            ClaimedPath(routes + "route.txt", kDownloading), 1, [=] {
+                WriteFile(routes + "next.tmp", File(meters({{"R11", 7}, {"R12", 3}})));
+                fs::rename(routes + "next.tmp", routes + "route.txt");
+            });
     };
     check("refused file whose name a newer route file took",
           {{"route.txt", meters({{"R11", 4}, {"R12", 3}, {"R11", 3}})}}, corrected,
@@ -887,7 +889,10 @@ TEST(FolderScanTest, ClaimedNamesAreTheSyncsOwn) {
         {"dangling link", [](const fs::path& at) { fs::create_symlink("missing", at); }},
     };
     for (const auto& [kind, make] : kinds) {
-        for (const auto claimed : {&DownloadingName, &DownloadedName}) {
+        for (const std::string_view suffix : {kDownloading, kDownloaded}) {
+            const auto claimed = [suffix](const std::string& routeFile) {
+                return ClaimedPath(routeFile, suffix);
+            };
             const Setup obstruct = [claimed, make](const std::string& routes) {
                 const fs::path at = claimed(routes + "route.txt");
                 fs::create_directories(at.parent_path());

@@ -10,6 +10,7 @@
 #include "conduit/SyncLogActivity.h"
 #include "conduit/formats/AccuFund.h"
 #include "conduit/routefile/HistoryRotation.h"
+#include "conduit/routefile/RouteFolders.h"
 #include "platform/synclog/SyncLog.h"
 #include "tests/conduit/formats/CodecFiles.h"
 
@@ -20,6 +21,14 @@ namespace fs = std::filesystem;
 
 std::string Generation(const std::string& base, int n) {
     return base + (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+// Moves the route file at `path` into the history beside it, reached as the
+// sync reaches it: through its folder's descriptor.
+std::int32_t Rotate(const std::string& path, const std::string& baseName) {
+    const RouteFolders folders(path);
+    return RotateIntoHistory(folders.Routes(), folders.Prefix(), baseName, folders.Routes(),
+                             folders.RouteName());
 }
 
 // The contents of the history files base01..base10; "-" for a missing one.
@@ -47,7 +56,7 @@ class HistoryRotationTest : public ::testing::Test {
 
 TEST_F(HistoryRotationTest, FirstUseMakesPriorD01) {
     WriteFile(RoutePath(), "routes");
-    EXPECT_EQ(RotateIntoHistory(RoutePath(), "PriorD"), 0);
+    EXPECT_EQ(Rotate(RoutePath(), "PriorD"), 0);
     EXPECT_FALSE(fs::exists(RoutePath()));
     EXPECT_EQ(History(dir_),
               (std::vector<std::string>{"routes", "-", "-", "-", "-", "-", "-", "-", "-", "-"}));
@@ -59,7 +68,7 @@ TEST_F(HistoryRotationTest, TenFilesDropTheOldestAndMoveUp) {
         WriteFile(dir_ / Generation("PriorD", n), "old" + std::to_string(n));
     }
     WriteFile(RoutePath(), "new");
-    EXPECT_EQ(RotateIntoHistory(RoutePath(), "PriorD"), 0);
+    EXPECT_EQ(Rotate(RoutePath(), "PriorD"), 0);
     EXPECT_EQ(History(dir_), (std::vector<std::string>{"new", "old1", "old2", "old3", "old4",
                                                        "old5", "old6", "old7", "old8", "old9"}));
     EXPECT_FALSE(fs::exists(dir_ / "PriorD11"));
@@ -70,7 +79,7 @@ TEST_F(HistoryRotationTest, FilesUpToTheFirstFreeNameMove) {
     WriteFile(dir_ / "PriorD01", "old1");
     WriteFile(dir_ / "PriorD03", "old3");
     WriteFile(RoutePath(), "new");
-    EXPECT_EQ(RotateIntoHistory(RoutePath(), "PriorD"), 0);
+    EXPECT_EQ(Rotate(RoutePath(), "PriorD"), 0);
     EXPECT_EQ(History(dir_),
               (std::vector<std::string>{"new", "old1", "old3", "-", "-", "-", "-", "-", "-", "-"}));
 }
@@ -97,7 +106,7 @@ TEST_F(HistoryRotationTest, OldestSetAsideGoesOnceARouteFileIsIn) {
             WriteFile(dir / Generation("PriorD", n), "old" + std::to_string(n));
         }
         WriteFile(dir / "route.txt", "new");
-        EXPECT_EQ(RotateIntoHistory((dir / "route.txt").string(), "PriorD"), 0);
+        EXPECT_EQ(Rotate((dir / "route.txt").string(), "PriorD"), 0);
         EXPECT_EQ(History(dir), c.history);
         EXPECT_FALSE(fs::exists(dir / "PriorD11"));
     }
@@ -114,7 +123,7 @@ TEST_F(HistoryRotationTest, ByRouteUsesTheRouteOfTheFirstRecord) {
     while (meter.Read() == VendorMeter::kRecordRead) {
     }
     meter.Close();
-    EXPECT_EQ(RotateIntoHistory(RoutePath(), HistoryBaseName(true, meter.RouteOfFile())), 0);
+    EXPECT_EQ(Rotate(RoutePath(), HistoryBaseName(true, meter.RouteOfFile())), 0);
     // The separator would move the history into another folder.
     EXPECT_TRUE(fs::exists(dir_ / "P7%2FA01"));
     EXPECT_FALSE(fs::exists(dir_ / "P8B01"));
@@ -143,14 +152,14 @@ TEST_F(HistoryRotationTest, EachGenerationOfARouteKeepsAFileOfItsOwn) {
         const std::string path = (dir / "route.txt").string();
         for (const char* routes : {"export1", "export2", "export3"}) {
             WriteFile(path, routes);
-            EXPECT_EQ(RotateIntoHistory(path, HistoryBaseName(true, c.route)), 0);
+            EXPECT_EQ(Rotate(path, HistoryBaseName(true, c.route)), 0);
         }
         EXPECT_EQ(History(dir, c.base),
                   (std::vector<std::string>{"export3", "export2", "export1", "-", "-", "-", "-",
                                             "-", "-", "-"}));
     }
     WriteFile(RoutePath(), "new");
-    EXPECT_EQ(RotateIntoHistory(RoutePath(), std::string("Pa\0b", 4)), -1);
+    EXPECT_EQ(Rotate(RoutePath(), std::string("Pa\0b", 4)), -1);
     EXPECT_EQ(ReadFile(RoutePath()), "new");
 }
 
@@ -158,7 +167,7 @@ TEST_F(HistoryRotationTest, BackslashSeparatesTheFolderToo) {
     // The folder of "x\route.txt" is "x\": here a plain file name prefix.
     const std::string path = (dir_ / "x\\route.txt").string();
     WriteFile(path, "routes");
-    EXPECT_EQ(RotateIntoHistory(path, "PriorD"), 0);
+    EXPECT_EQ(Rotate(path, "PriorD"), 0);
     EXPECT_EQ(ReadFile(dir_ / "x\\PriorD01"), "routes");
 }
 
@@ -167,7 +176,7 @@ TEST_F(HistoryRotationTest, PathWithoutFolderRotatesInTheCurrentFolder) {
     fs::current_path(dir_.path());
     WriteFile(dir_ / "routes.dat", "routes");
     WriteFile(dir_ / "PriorD01", "old1");
-    const std::int32_t result = RotateIntoHistory("routes.dat", "PriorD");
+    const std::int32_t result = Rotate("routes.dat", "PriorD");
     fs::current_path(before);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(History(dir_),
@@ -183,7 +192,7 @@ TEST_F(HistoryRotationTest, FailureIsLoggedAndLeavesEveryFileInPlace) {
     fs::create_directory(dir_ / "PriorD11");
     WriteFile(dir_ / "PriorD11" / "inside", "kept");
     WriteFile(RoutePath(), "new");
-    EXPECT_EQ(RotateIntoHistory(RoutePath(), "PriorD"), -1);
+    EXPECT_EQ(Rotate(RoutePath(), "PriorD"), -1);
     EXPECT_EQ(ReadFile(RoutePath()), "new");
     EXPECT_EQ(History(dir_), (std::vector<std::string>{"old1", "old2", "old3", "old4", "old5",
                                                        "old6", "old7", "old8", "old9", "old10"}));
@@ -224,7 +233,7 @@ TEST_F(HistoryRotationTest, WhatIsNoRegularFileUnderAHistoryNameStaysAsItIs) {
             WriteFile(dir / "target", "kept");
             c.make(dir / Generation("PriorD", taken), dir / "target");
             WriteFile(dir / "route.txt", "new");
-            EXPECT_EQ(RotateIntoHistory((dir / "route.txt").string(), "PriorD"), -1);
+            EXPECT_EQ(Rotate((dir / "route.txt").string(), "PriorD"), -1);
             EXPECT_EQ(ReadFile(dir / "route.txt"), "new");
             EXPECT_EQ(ReadFile(dir / "target"), "kept");
             EXPECT_TRUE(fs::exists(fs::symlink_status(dir / Generation("PriorD", taken))));
@@ -241,7 +250,7 @@ TEST_F(HistoryRotationTest, WhatIsNoRegularFileUnderAHistoryNameStaysAsItIs) {
 TEST_F(HistoryRotationTest, HistoryNameTooLongKeepsTheRouteFile) {
     WriteFile(RoutePath(), "new");
     const std::string longRoute(300, 'R');
-    EXPECT_EQ(RotateIntoHistory(RoutePath(), HistoryBaseName(true, longRoute)), -1);
+    EXPECT_EQ(Rotate(RoutePath(), HistoryBaseName(true, longRoute)), -1);
     EXPECT_EQ(ReadFile(RoutePath()), "new");
     ASSERT_EQ(Logged().size(), 1u);
     EXPECT_EQ(Logged()[0].activity, kActivityHandheld);
@@ -256,12 +265,12 @@ TEST_F(HistoryRotationTest, LongFolderPathsRotate) {
     const std::string path = (deep / "route.txt").string();
     ASSERT_GT(path.size(), 128u);
     WriteFile(path, "routes");
-    EXPECT_EQ(RotateIntoHistory(path, "PriorD"), 0);
+    EXPECT_EQ(Rotate(path, "PriorD"), 0);
     EXPECT_EQ(ReadFile(deep / "PriorD01"), "routes");
 }
 
 TEST_F(HistoryRotationTest, MissingRouteFileIsReported) {
-    EXPECT_EQ(RotateIntoHistory(RoutePath(), "PriorD"), -1);
+    EXPECT_EQ(Rotate(RoutePath(), "PriorD"), -1);
     ASSERT_EQ(Logged().size(), 1u);
     EXPECT_NE(Logged()[0].text.find("route.txt"), std::string::npos);
 }
