@@ -318,8 +318,8 @@ class RouteFileTurn {
     }
 
     bool CheckAndDownload() {
-        const OpenRouteFile file{
-            .routeFile = folders_.RouteFile(), .descriptor = lock_.Descriptor(), .claimed = true};
+        const OpenRouteFile file{.routeFile = folders_.RouteFile(),
+                                 .descriptor = lock_.Descriptor()};
         if (routines_.verifySortOrder != nullptr && routines_.verifySortOrder(file) != 0) {
             GiveBackRouteFile(folders_, lock_, /*refused=*/true);
             return false;

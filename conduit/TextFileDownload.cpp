@@ -263,7 +263,6 @@ int OpenRouteFileAt(const std::string& path, int& error) {
 std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vendor,
                                const OpenRouteFile& file, std::string& routeOfFile) {
     const std::string& routeFile = file.routeFile;
-    const bool claimed = file.claimed;
     std::unique_ptr<VendorMeter> codec = vendor.makeMeter();
     if (codec->OpenDescriptor(file.descriptor) != 0) {
         LogRouteFileReadError(routeFile);
@@ -272,9 +271,6 @@ std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vend
     // Routes stored without a route list to enter them in would never be
     // offered to the reader (HHRoute logs why the list cannot be opened).
     if (!HHRoute::CanBeOpened()) {
-        if (!claimed) {
-            LogDownloadIncomplete(routeFile);
-        }
         return -1;
     }
     std::int32_t result = VendorMeter::kRecordRead;
@@ -385,9 +381,6 @@ std::int32_t DownloadRouteFile(WexalConduit& conduit, const TextFileVendor& vend
         complete = false;
     }
     if (!complete) {
-        if (!claimed) {
-            LogDownloadIncomplete(routeFile);
-        }
         return -1;
     }
     routeOfFile = codec->RouteOfFile();

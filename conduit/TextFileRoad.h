@@ -100,12 +100,11 @@ std::int32_t UploadTextFileRoutes(WexalConduit& conduit, const TextFileVendor& v
 
 // A route file open for the sort-order check and the download: read from its
 // start through `descriptor` (which stays the caller's), named in the log as
-// `routeFile`. A `claimed` file is given back or set aside by the caller,
-// which then says where it stays (ClaimedDownload.h).
+// `routeFile`. The route file's turn that holds it gives it back or sets it
+// aside, and says where it stays (ClaimedDownload.h).
 struct OpenRouteFile {
     std::string routeFile;
     int descriptor = -1;
-    bool claimed = false;
 };
 
 // 0 when the routes of the file never decrease from one record to the next;
