@@ -522,8 +522,9 @@ TEST(RouteFileFaultTest, FileThatCameDownWholeIsNeverDownloadedAgain) {
         const std::string newer = wexal::testing::StandardRouteLine({.route = "0002"});
         bool done = false;
         const wexal::testing::RefusedMoves moves([&](const std::string& from) {
-            // The next move once the meters came down, by the route file's
-            // name or a claimed one.
+            // The first move of the file once its meters came down, under
+            // whichever name it has then: refused, or a newer export put
+            // under the route file's name just before it.
             const std::string next = swapped ? ClaimedPath(path, kDownloading) : downloaded;
             if (done || (from != path && from != next) || !office.Bed().HasDatabase("route0001")) {
                 return false;
