@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "conduit/routefile/ClaimNames.h"
 #include "platform/palm/HandheldStore.h"
 #include "tests/conduit/BillingFileLines.h"
+#include "tests/conduit/NumberedRoutes.h"
 #include "tests/conduit/OpenFaults.h"
 #include "tests/conduit/SyncProcess.h"
 #include "tests/conduit/TextFileOffice.h"
@@ -38,6 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using wexal::testing::BeforeOpening;
 using wexal::testing::ExceptionLines;
+using wexal::testing::FailingFlushes;
 using wexal::testing::FileLines;
 using wexal::testing::KeyCounts;
 using wexal::testing::KillAtWrite;
@@ -359,6 +362,104 @@ TEST(RouteFileKillTest, KilledTurnBringsTheFileDownOnce) {
         EXPECT_EQ(ReadFile(office.History(1)), routeFile);
         EXPECT_FALSE(fs::exists(left));
         EXPECT_FALSE(fs::exists(office.History(2)));
+    }
+}
+
+// Two handhelds upload into one readings file and one exceptions file. The
+// first is killed at a step of its upload, the second uploads, then both
+// sync again in either order: every reading and exception is there once, in
+// whole lines, and no journal stays to hold up the office.
+TEST(TwoHandheldsKillTest, KilledUploadBesideAnotherLeavesEveryLineOnce) {
+    enum class At { Move, Flush, Mark };
+    const struct {
+        const char* where;
+        int routes;
+        At at;
+        std::string name;  // in the office's folder; or the route whose mark is written
+        int nth = 1;       // flush, counted while `whileThere` is there
+        std::string whileThere{};
+    } cases[] = {
+        {"beginning its readings journal", 1, At::Move, "readings.txt.pending.tmp"},
+        {"beginning its exceptions journal", 1, At::Move, "exceptions.txt.pending.tmp"},
+        {"its journals begun", 1, At::Flush, "", 1, "exceptions.txt.pending"},
+        {"its lines written", 1, At::Flush, "readings.txt"},
+        {"its readings committed", 1, At::Flush, "readings.txt.pending"},
+        {"its exceptions written", 1, At::Flush, "exceptions.txt"},
+        {"its exceptions committed", 1, At::Flush, "exceptions.txt.pending"},
+        {"marking its route", 1, At::Mark, "0001"},
+        {"its route marked", 1, At::Flush, "handheld", 1, "readings.txt.pending"},
+        {"the second route's lines written, the first marked", 2, At::Flush, "readings.txt", 2},
+        {"the second route's readings committed", 2, At::Flush, "readings.txt.pending", 2},
+        {"the second route's exceptions committed", 2, At::Flush, "exceptions.txt.pending", 2},
+        {"marking the second route", 2, At::Mark, "0002"},
+    };
+    for (const auto& c : cases) {
+        for (const bool killedFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.where) + (killedFirst ? ", killed first" : ", other first"));
+            TextFileOffice office;
+            const fs::path killed = office.Bed().Handheld();
+            const fs::path other = office.Bed().AddHandheld("UNIT02");
+            std::vector<std::pair<std::string, int>> routes = {{"0001", 6}, {"0002", 6}};
+            routes.resize(static_cast<std::size_t>(c.routes));
+            KeyCounts readings;
+            KeyCounts exceptions;
+            for (const fs::path& unit : {killed, other}) {
+                office.Bed().UseHandheld(unit);
+                office.WriteRouteFile(wexal::testing::RoutesOf(routes));
+                office.Sync();
+                for (const auto& [route, meters] : routes) {
+                    wexal::testing::ReadRoute(office, route, meters, unit == killed ? "31" : "41",
+                                              readings, 2, &exceptions);
+                }
+            }
+            const fs::path folder = fs::canonical(office.Bed().Folder());
+            const std::string target =
+                c.name.empty() ? folder.string() : (folder / c.name).string();
+            SyncProcess child(killed, folder / "killed.log", nullptr, [&] {
+                // Made in the child, which ends killed.
+                if (c.at == At::Move) {
+                    new RefusedMoves([&](const std::string& from) {
+                        return from == target && ::kill(::getpid(), SIGKILL) == 0;
+                    });
+                } else if (c.at == At::Mark) {
+                    new KillAtWrite("routeDB", [&c](const std::string& record) {
+                        return record.find(c.name + '\0') != std::string::npos;
+                    });
+                } else {
+                    auto* seen = new std::atomic<int>(0);
+                    new FailingFlushes([&, seen](const std::string& path) {
+                        if (path == target &&
+                            (c.whileThere.empty() || fs::exists(folder / c.whileThere)) &&
+                            ++*seen == c.nth) {
+                            ::kill(::getpid(), SIGKILL);
+                        }
+                        return false;
+                    });
+                }
+                return true;
+            });
+            const int status = child.Wait();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+            for (const fs::path& unit : killedFirst ? std::vector{other, killed, other}
+                                                    : std::vector{other, other, killed}) {
+                office.Bed().UseHandheld(unit);
+                const std::vector<std::string> log = office.Sync();
+                EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
+                    return line.find("twice") != std::string::npos;
+                }));
+                EXPECT_EQ(ReadingsIn(office.Readings()).badLines, 0u);
+                EXPECT_EQ(ExceptionsIn(office.Exceptions()).badLines, 0u);
+            }
+            wexal::testing::ExpectEachReadingOnce(office.Readings(), readings);
+            wexal::testing::ExpectEachLineOnce(ExceptionsIn(office.Exceptions()), exceptions);
+            EXPECT_FALSE(wexal::testing::HasJournal(office.Readings()));
+            EXPECT_FALSE(wexal::testing::HasJournal(office.Exceptions()));
+            for (const fs::path& unit : {killed, other}) {
+                office.Bed().UseHandheld(unit);
+                EXPECT_EQ(office.RouteList(), std::vector<std::string>{}) << unit;
+            }
+        }
     }
 }
 

@@ -144,30 +144,45 @@ TEST_F(UploadJournalTest, CommittedRouteMarkedUploadedKeepsItsLines) {
     EXPECT_FALSE(fs::exists(Journal()));
 }
 
-// An upload into the file settles it; a sync that only tidies up leaves it
-// to the handheld that can tell whether the route was marked.
-TEST_F(UploadJournalTest, CommittedRouteOfAnotherOrUnknownHandheldKeepsItsLines) {
+// Lines whose mark the settling sync cannot know stay whole in the journal
+// until their own handheld settles them: marked, they go; still to be
+// uploaded, the route stands whole and its lines are not written again.
+TEST_F(UploadJournalTest, CommittedRouteOfAnotherOrUnknownHandheldStaysForItsOwn) {
     using Purpose = UploadJournal::Purpose;
     for (const Purpose purpose : {Purpose::Append, Purpose::Tidy}) {
         for (const std::uint32_t handheld : {kOtherHandheld, 0u}) {
-            UploadStopped("old\r\n", "new1\r\n", /*commit=*/true);
-            RouteList list;
-            EXPECT_EQ(Settle(handheld, list, purpose),
-                      purpose == Purpose::Tidy ? Settled::Undecided : Settled::Kept);
-            EXPECT_EQ(list.askedRoute, "") << "its route list is not this handheld's";
-            EXPECT_EQ(ReadFile(File()), "old\r\nnew1\r\n");
-            EXPECT_EQ(fs::exists(Journal()), purpose == Purpose::Tidy);
+            for (const bool marked : {false, true}) {
+                UploadStopped("old\r\n", "new1\r\n", /*commit=*/true);
+                RouteList list;
+                EXPECT_EQ(Settle(handheld, list, purpose),
+                          purpose == Purpose::Tidy ? Settled::Undecided : Settled::Kept);
+                EXPECT_EQ(list.askedRoute, "") << "its route list is not this handheld's";
+                EXPECT_TRUE(fs::exists(Journal()));
+
+                list.awaits = !marked;
+                UploadJournal own(File().string());
+                EXPECT_EQ(own.Settle(kHandheld, list.Ask()), Settled::Kept);
+                EXPECT_EQ(own.StandsWhole("0001", kRecord), !marked);
+                EXPECT_FALSE(own.StandsWhole("0001", kRecord + 1)) << "read again since";
+                EXPECT_EQ(fs::exists(Journal()), !marked);
+                list.awaits = false;  // marked without its lines written again
+                EXPECT_TRUE(own.End());
+                EXPECT_FALSE(fs::exists(Journal()));
+                EXPECT_EQ(ReadFile(File()), "old\r\nnew1\r\n");
+            }
         }
     }
 }
 
-TEST_F(UploadJournalTest, CommittedRouteWithLinesAfterItIsDoubtfulAndKept) {
+TEST_F(UploadJournalTest, CommittedRouteWithLinesAfterItStandsWhole) {
     UploadStopped("old\r\n", "new1\r\n", /*commit=*/true);
     Append(File(), "other\r\n");
     RouteList list;
-    EXPECT_EQ(Settle(kHandheld, list), Settled::Doubtful);
+    UploadJournal journal(File().string());
+    EXPECT_EQ(journal.Settle(kHandheld, list.Ask()), Settled::Kept);
+    EXPECT_TRUE(journal.StandsWhole("0001", kRecord));
     EXPECT_EQ(ReadFile(File()), "old\r\nnew1\r\nother\r\n");
-    EXPECT_FALSE(fs::exists(Journal()));
+    EXPECT_TRUE(fs::exists(Journal()));
 }
 
 // --- A file that is no longer the journal's ----------------------------------------
