@@ -13,10 +13,10 @@
 //   uploaded, so the file is cut back to where its lines began;
 // - "committed" (killed before the mark was saved): the lines are whole. On
 //   the handheld that wrote them, a route still to be uploaded has them cut
-//   back, unless the file has grown since; a route marked uploaded keeps
-//   them. The route is known by its name and the unique id of its record in
-//   the route list: the same route downloaded and read again since is
-//   another upload, whose waiting must not cut the lines of this one.
+//   back, unless the file has grown since (they then stand whole, below); a
+//   route marked uploaded keeps them. The route is known by its name and the unique id of its
+//   record in the route list: the same route downloaded and read again since is another upload,
+//   whose waiting must not cut the lines of this one.
 //
 // Whole lines that stay while their route's mark is unknown (another
 // handheld's route, whose mark only that handheld shows; a route still to be

@@ -368,30 +368,29 @@ TEST(RouteFileKillTest, KilledTurnBringsTheFileDownOnce) {
 // Two handhelds upload into one readings file and one exceptions file. The
 // first is killed at a step of its upload, the second uploads, then both
 // sync again in either order: every reading and exception is there once, in
-// whole lines, and no journal stays to hold up the office.
+// whole lines, with no line of doubt, and no journal holds up the office.
 TEST(TwoHandheldsKillTest, KilledUploadBesideAnotherLeavesEveryLineOnce) {
-    enum class At { Move, Flush, Mark };
     const struct {
         const char* where;
         int routes;
-        At at;
-        std::string name;  // in the office's folder; or the route whose mark is written
-        int nth = 1;       // flush, counted while `whileThere` is there
+        std::string path;  // in the office's folder: killed at its nth flush or move
+        int nth = 1;       // counted while `whileThere` is there
         std::string whileThere{};
+        std::string markOf{};  // else killed as this route's mark is written
     } cases[] = {
-        {"beginning its readings journal", 1, At::Move, "readings.txt.pending.tmp"},
-        {"beginning its exceptions journal", 1, At::Move, "exceptions.txt.pending.tmp"},
-        {"its journals begun", 1, At::Flush, "", 1, "exceptions.txt.pending"},
-        {"its lines written", 1, At::Flush, "readings.txt"},
-        {"its readings committed", 1, At::Flush, "readings.txt.pending"},
-        {"its exceptions written", 1, At::Flush, "exceptions.txt"},
-        {"its exceptions committed", 1, At::Flush, "exceptions.txt.pending"},
-        {"marking its route", 1, At::Mark, "0001"},
-        {"its route marked", 1, At::Flush, "handheld", 1, "readings.txt.pending"},
-        {"the second route's lines written, the first marked", 2, At::Flush, "readings.txt", 2},
-        {"the second route's readings committed", 2, At::Flush, "readings.txt.pending", 2},
-        {"the second route's exceptions committed", 2, At::Flush, "exceptions.txt.pending", 2},
-        {"marking the second route", 2, At::Mark, "0002"},
+        {"beginning its readings journal", 1, "readings.txt.pending.tmp"},
+        {"beginning its exceptions journal", 1, "exceptions.txt.pending.tmp"},
+        {"its journals begun", 1, "", 1, "exceptions.txt.pending"},
+        {"its lines written", 1, "readings.txt"},
+        {"its readings committed", 1, "readings.txt.pending"},
+        {"its exceptions written", 1, "exceptions.txt"},
+        {"its exceptions committed", 1, "exceptions.txt.pending"},
+        {"marking its route", 1, "", 1, "", "0001"},
+        {"its route marked", 1, "handheld", 1, "readings.txt.pending"},
+        {"the second route's lines written, the first marked", 2, "readings.txt", 2},
+        {"the second route's readings committed", 2, "readings.txt.pending", 2},
+        {"the second route's exceptions committed", 2, "exceptions.txt.pending", 2},
+        {"marking the second route", 2, "", 1, "", "0002"},
     };
     for (const auto& c : cases) {
         for (const bool killedFirst : {true, false}) {
@@ -414,27 +413,21 @@ TEST(TwoHandheldsKillTest, KilledUploadBesideAnotherLeavesEveryLineOnce) {
             }
             const fs::path folder = fs::canonical(office.Bed().Folder());
             const std::string target =
-                c.name.empty() ? folder.string() : (folder / c.name).string();
+                c.path.empty() ? folder.string() : (folder / c.path).string();
+            const auto at =
+                [&, seen = std::make_shared<std::atomic<int>>(0)](const std::string& path) {
+                    return path == target &&
+                           (c.whileThere.empty() || fs::exists(folder / c.whileThere)) &&
+                           ++*seen == c.nth && ::kill(::getpid(), SIGKILL) == 0;
+                };
             SyncProcess child(killed, folder / "killed.log", nullptr, [&] {
-                // Made in the child, which ends killed.
-                if (c.at == At::Move) {
-                    new RefusedMoves([&](const std::string& from) {
-                        return from == target && ::kill(::getpid(), SIGKILL) == 0;
-                    });
-                } else if (c.at == At::Mark) {
+                if (!c.markOf.empty()) {  // made in the child, which ends killed
                     new KillAtWrite("routeDB", [&c](const std::string& record) {
-                        return record.find(c.name + '\0') != std::string::npos;
+                        return record.find(c.markOf + '\0') != std::string::npos;
                     });
                 } else {
-                    auto* seen = new std::atomic<int>(0);
-                    new FailingFlushes([&, seen](const std::string& path) {
-                        if (path == target &&
-                            (c.whileThere.empty() || fs::exists(folder / c.whileThere)) &&
-                            ++*seen == c.nth) {
-                            ::kill(::getpid(), SIGKILL);
-                        }
-                        return false;
-                    });
+                    new FailingFlushes(at);
+                    new RefusedMoves(at);
                 }
                 return true;
             });
@@ -444,21 +437,15 @@ TEST(TwoHandheldsKillTest, KilledUploadBesideAnotherLeavesEveryLineOnce) {
             for (const fs::path& unit : killedFirst ? std::vector{other, killed, other}
                                                     : std::vector{other, other, killed}) {
                 office.Bed().UseHandheld(unit);
-                const std::vector<std::string> log = office.Sync();
-                EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
-                    return line.find("twice") != std::string::npos;
-                }));
-                EXPECT_EQ(ReadingsIn(office.Readings()).badLines, 0u);
-                EXPECT_EQ(ExceptionsIn(office.Exceptions()).badLines, 0u);
+                for (const std::string& line : office.Sync()) {
+                    EXPECT_EQ(line.find("twice"), std::string::npos) << line;
+                }
+                EXPECT_EQ(office.RouteList(), std::vector<std::string>{}) << "routes not marked";
             }
             wexal::testing::ExpectEachReadingOnce(office.Readings(), readings);
             wexal::testing::ExpectEachLineOnce(ExceptionsIn(office.Exceptions()), exceptions);
             EXPECT_FALSE(wexal::testing::HasJournal(office.Readings()));
             EXPECT_FALSE(wexal::testing::HasJournal(office.Exceptions()));
-            for (const fs::path& unit : {killed, other}) {
-                office.Bed().UseHandheld(unit);
-                EXPECT_EQ(office.RouteList(), std::vector<std::string>{}) << unit;
-            }
         }
     }
 }

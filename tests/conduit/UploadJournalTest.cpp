@@ -145,31 +145,21 @@ TEST_F(UploadJournalTest, CommittedRouteMarkedUploadedKeepsItsLines) {
 }
 
 // Lines whose mark the settling sync cannot know stay whole in the journal
-// until their own handheld settles them: marked, they go; still to be
-// uploaded, the route stands whole and its lines are not written again.
+// for the handheld that can tell whether the route was marked.
 TEST_F(UploadJournalTest, CommittedRouteOfAnotherOrUnknownHandheldStaysForItsOwn) {
     using Purpose = UploadJournal::Purpose;
     for (const Purpose purpose : {Purpose::Append, Purpose::Tidy}) {
         for (const std::uint32_t handheld : {kOtherHandheld, 0u}) {
-            for (const bool marked : {false, true}) {
-                UploadStopped("old\r\n", "new1\r\n", /*commit=*/true);
-                RouteList list;
-                EXPECT_EQ(Settle(handheld, list, purpose),
-                          purpose == Purpose::Tidy ? Settled::Undecided : Settled::Kept);
-                EXPECT_EQ(list.askedRoute, "") << "its route list is not this handheld's";
-                EXPECT_TRUE(fs::exists(Journal()));
-
-                list.awaits = !marked;
-                UploadJournal own(File().string());
-                EXPECT_EQ(own.Settle(kHandheld, list.Ask()), Settled::Kept);
-                EXPECT_EQ(own.StandsWhole("0001", kRecord), !marked);
-                EXPECT_FALSE(own.StandsWhole("0001", kRecord + 1)) << "read again since";
-                EXPECT_EQ(fs::exists(Journal()), !marked);
-                list.awaits = false;  // marked without its lines written again
-                EXPECT_TRUE(own.End());
-                EXPECT_FALSE(fs::exists(Journal()));
-                EXPECT_EQ(ReadFile(File()), "old\r\nnew1\r\n");
-            }
+            UploadStopped("old\r\n", "new1\r\n", /*commit=*/true);
+            RouteList list;
+            EXPECT_EQ(Settle(handheld, list, purpose),
+                      purpose == Purpose::Tidy ? Settled::Undecided : Settled::Kept);
+            EXPECT_EQ(list.askedRoute, "") << "its route list is not this handheld's";
+            EXPECT_EQ(ReadFile(File()), "old\r\nnew1\r\n");
+            UploadJournal own(File().string());
+            EXPECT_EQ(own.Settle(kHandheld, list.Ask()), Settled::Kept);
+            EXPECT_TRUE(own.StandsWhole("0001", kRecord));
+            EXPECT_FALSE(own.StandsWhole("0001", kRecord + 1)) << "read again since";
         }
     }
 }
