@@ -319,25 +319,28 @@ UploadJournal::Settled UploadJournal::Settle(std::uint32_t handheld,
         const bool sameFile =
             now.exists &&
             (fileWasMissing || (now.device == last.device && now.inode == last.inode));
-        std::optional<std::uint64_t> cut;
         if (sameFile && now.size > upload.front().start) {
-            cut = CutPoint(upload, now.size, handheld, routeAwaitsUpload);
+            const std::optional<std::uint64_t> cut =
+                CutPoint(upload, now.size, handheld, routeAwaitsUpload);
             if (cut && now.size > *cut) {
                 if (!CutFile(*folder_, fileName_, now, *cut)) {
                     return Settled::Failed;
                 }
+                now.size = *cut;
                 outcome = Settled::CutBack;
             }
         }
         // Lines after a pending record belong to no route that can have been
         // marked; the committed routes' lines that stay, whoever wrote them,
-        // stand whole until their handheld settles them.
+        // stand whole until their handheld settles them. Lines that a file
+        // moved away took along stay there; lines cut off (by a settling
+        // killed before it could remove the journal) are gone.
         if (last.state != State::Pending) {
             for (const Record& record : upload) {
                 const bool committed = record.state == State::Continued ||
                                        (record.state == State::Committed && &record == &last);
                 if (committed && record.end > record.start && record.handheld != 0 &&
-                    (!cut || *cut >= record.end)) {
+                    (!sameFile || now.size >= record.end)) {
                     Record whole = record;
                     whole.state = State::Whole;
                     whole_.push_back(std::move(whole));

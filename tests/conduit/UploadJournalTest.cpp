@@ -175,6 +175,16 @@ TEST_F(UploadJournalTest, CommittedRouteWithLinesAfterItStandsWhole) {
     EXPECT_TRUE(fs::exists(Journal()));
 }
 
+// A settling killed after it cut the lines back, before the journal went:
+// the lines are gone, and their route is uploaded again.
+TEST_F(UploadJournalTest, LinesCutBackBeforeTheJournalWentStandNowhere) {
+    UploadStopped("old\r\n", "new1\r\n", /*commit=*/true);
+    WriteFile(File(), "old\r\n");
+    RouteList list;
+    EXPECT_EQ(Settle(kOtherHandheld, list), Settled::Kept);
+    EXPECT_FALSE(fs::exists(Journal()));
+}
+
 // --- A file that is no longer the journal's ----------------------------------------
 
 TEST_F(UploadJournalTest, FileRolledAwayIsLeftAlone) {
