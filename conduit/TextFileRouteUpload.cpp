@@ -195,6 +195,12 @@ bool TakeBackLines(const RouteLinesStart& start, const std::string& route) {
     return true;
 }
 
+void LogStandingWhole(const std::string& route, const std::string& file) {
+    Log("Wexal - Lines of route " + AnsiToUtf8(route) + " stand whole in " + PathToUtf8(file) +
+            " since an interrupted HotSync; they are not written again",
+        kActivityStarted);
+}
+
 // The journal that an earlier route of this upload keeps for `file`, or null.
 UploadJournal* HeldJournal(RouteUploadJournals* journaling, const std::string& file) {
     if (journaling != nullptr) {
@@ -328,8 +334,10 @@ std::int32_t UploadTextFileRoute(WexalConduit& conduit, const TextFileVendor& ve
     bool exceptionsRefused = false;
     // The exceptions file may be the readings file under another name: its
     // lock is then held already, and taking it again would wait for ourselves.
-    if (exceptionsUsed &&
-        !(heldReadingsLock != nullptr ? *heldReadingsLock : readingsLock).Covers(exceptionsFile)) {
+    const bool exceptionsInReadings =
+        exceptionsUsed &&
+        (heldReadingsLock != nullptr ? *heldReadingsLock : readingsLock).Covers(exceptionsFile);
+    if (exceptionsUsed && !exceptionsInReadings) {
         UploadJournal journal(exceptionsFile);
         heldExceptions = HeldJournal(journaling, exceptionsFile);
         if (heldExceptions == nullptr) {
@@ -348,6 +356,24 @@ std::int32_t UploadTextFileRoute(WexalConduit& conduit, const TextFileVendor& ve
     }
     const bool journaled = journaling != nullptr;
     const std::uint32_t routeRecord = journaled ? journaling->routeRecord : 0;
+    // Lines that an interrupted sync of this handheld left whole in a file
+    // are not written again: the route is marked uploaded as it is.
+    const UploadJournal& readingsSettled =
+        heldReadings != nullptr ? *heldReadings : readingsJournal;
+    const UploadJournal* const exceptionsSettled =
+        heldExceptions != nullptr ? heldExceptions
+                                  : (exceptionsJournal ? &*exceptionsJournal : nullptr);
+    const bool readingsWhole = journaled && readingsSettled.StandsWhole(route, routeRecord);
+    const bool exceptionsWhole = exceptionsInReadings
+                                     ? readingsWhole
+                                     : journaled && exceptionsSettled != nullptr &&
+                                           exceptionsSettled->StandsWhole(route, routeRecord);
+    if (readingsWhole) {
+        LogStandingWhole(route, readingsPath);
+    }
+    if (capture && exceptionsWhole && !exceptionsInReadings) {
+        LogStandingWhole(route, exceptionsFile);
+    }
     UploadJournal* const readingsJournaling =
         journaled ? StartJournal(heldReadings, &readingsJournal, route, routeRecord, handheld)
                   : nullptr;
@@ -393,19 +419,20 @@ std::int32_t UploadTextFileRoute(WexalConduit& conduit, const TextFileVendor& ve
             failed = true;
             break;
         }
-        if (index == 0 && vendor.writeRouteHeader != nullptr &&
+        if (index == 0 && !readingsWhole && vendor.writeRouteHeader != nullptr &&
             vendor.writeRouteHeader(*codec, route) != 0) {
             Log(kReadingsWriteFailed, kActivityFileWrite);
             failed = true;
             break;
         }
         TrimTrailingWhiteSpace(meters.ResponseText);
-        if (capture && MeetsExceptionRule(vendor.rule, meters) &&
+        if (capture && !exceptionsWhole && MeetsExceptionRule(vendor.rule, meters) &&
             !CaptureException(conduit, vendor, meters, route, exceptionsFile, exceptionsRefused)) {
             failed = true;
             break;
         }
-        if ((IsSingleChar(meters.Status, 'R') || IsSingleChar(meters.Status, 'E')) &&
+        if (!readingsWhole &&
+            (IsSingleChar(meters.Status, 'R') || IsSingleChar(meters.Status, 'E')) &&
             WriteReading(vendor, meters, route, *codec) != 0) {
             Log(kReadingsWriteFailed, kActivityFileWrite);
             failed = true;

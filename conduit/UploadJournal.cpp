@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string_view>
@@ -19,6 +20,7 @@ using wexal::files::SharedFolder;
 constexpr const char* kPending = "pending";
 constexpr const char* kCommitted = "committed";
 constexpr const char* kContinued = "continued";
+constexpr const char* kWhole = "whole";
 // Far more than the journal of the largest route list; anything longer is no
 // journal of ours.
 constexpr std::size_t kLongestJournal = 16u << 20;
@@ -178,7 +180,8 @@ bool UploadJournal::Found() const {
 std::string UploadJournal::Format(const Record& record) {
     std::string line = record.state == State::Pending     ? kPending
                        : record.state == State::Committed ? kCommitted
-                                                          : kContinued;
+                       : record.state == State::Continued ? kContinued
+                                                          : kWhole;
     for (const std::uint64_t number : {record.start, record.end, record.device, record.inode,
                                        static_cast<std::uint64_t>(record.handheld),
                                        static_cast<std::uint64_t>(record.routeRecord)}) {
@@ -206,6 +209,8 @@ bool UploadJournal::Parse(std::string_view rest, Record& record) {
         record.state = State::Committed;
     } else if (state == kContinued) {
         record.state = State::Continued;
+    } else if (state == kWhole) {
+        record.state = State::Whole;
     } else {
         return false;
     }
@@ -244,9 +249,7 @@ bool UploadJournal::ParseAll(const std::string& text, std::vector<Record>& recor
 
 std::optional<std::uint64_t> UploadJournal::CutPoint(const std::vector<Record>& records,
                                                      std::uint64_t size, std::uint32_t handheld,
-                                                     const RouteAwaitsUpload& routeAwaitsUpload,
-                                                     bool& doubtful) {
-    doubtful = false;
+                                                     const RouteAwaitsUpload& routeAwaitsUpload) {
     const Record& last = records.back();
     const bool ownHandheld = handheld != 0 && last.handheld == handheld;
     if (last.state == State::Continued) {
@@ -255,7 +258,7 @@ std::optional<std::uint64_t> UploadJournal::CutPoint(const std::vector<Record>& 
         if (ownHandheld) {
             for (const Record& record : records) {
                 if (record.state == State::Continued &&
-                    routeAwaitsUpload(record.route, record.routeRecord)) {
+                    routeAwaitsUpload(record.route, record.routeRecord) == true) {
                     return record.start;
                 }
             }
@@ -266,21 +269,28 @@ std::optional<std::uint64_t> UploadJournal::CutPoint(const std::vector<Record>& 
     if (last.state == State::Pending) {
         return last.start;  // killed while appending: the route cannot have been marked
     }
-    // A committed route that never created the file appended nothing.
+    // A committed route that never created the file appended nothing. Lines
+    // followed by others' stay.
     const bool fileWasMissing = last.device == 0 && last.inode == 0;
-    if (!fileWasMissing && ownHandheld && routeAwaitsUpload(last.route, last.routeRecord)) {
-        if (size == last.end) {
-            return last.start;
-        }
-        doubtful = true;
+    if (!fileWasMissing && ownHandheld && size == last.end &&
+        routeAwaitsUpload(last.route, last.routeRecord) == true) {
+        return last.start;
     }
     return std::nullopt;
+}
+
+bool UploadJournal::Delivered(const Record& record) const {
+    return settledHandheld_ != 0 && record.handheld == settledHandheld_ &&
+           routeAwaitsUpload_(record.route, record.routeRecord) == false;
 }
 
 UploadJournal::Settled UploadJournal::Settle(std::uint32_t handheld,
                                              const RouteAwaitsUpload& routeAwaitsUpload,
                                              Purpose purpose) {
     settledRoute_.clear();
+    settledHandheld_ = handheld;
+    routeAwaitsUpload_ = routeAwaitsUpload;
+    whole_.clear();
     std::string text;
     const int read = ReadJournal(*folder_, journalName_, text);
     if (read == 0) {
@@ -290,43 +300,83 @@ UploadJournal::Settled UploadJournal::Settle(std::uint32_t handheld,
     if (read < 0 || !ParseAll(text, records)) {
         return Settled::Failed;
     }
-    const Record& last = records.back();
-    settledRoute_ = last.route;
     FileState now;
     if (!Examine(*folder_, fileName_, now)) {
         return Settled::Failed;
     }
-
-    const bool fileWasMissing = last.device == 0 && last.inode == 0;
-    const bool sameFile =
-        now.exists && (fileWasMissing || (now.device == last.device && now.inode == last.inode));
+    // The whole records kept by earlier settlings come first; the records of
+    // the upload that did not reach its end follow.
+    std::vector<Record> upload;
+    for (Record& record : records) {
+        (record.state == State::Whole ? whole_ : upload).push_back(std::move(record));
+    }
+    bool changed = !upload.empty();
     Settled outcome = Settled::Kept;
-    if (sameFile && now.size > records.front().start) {
-        // Lines after a pending record belong to no route that can have
-        // been marked; any others stay or go by the writer's marks.
-        if (purpose == Purpose::Tidy && last.state != State::Pending &&
-            (handheld == 0 || last.handheld != handheld)) {
-            return Settled::Undecided;
-        }
-        bool doubtful = false;
-        const std::optional<std::uint64_t> cut =
-            CutPoint(records, now.size, handheld, routeAwaitsUpload, doubtful);
-        if (doubtful) {
-            outcome = Settled::Doubtful;
-        }
-        if (cut && now.size > *cut) {
-            if (!CutFile(*folder_, fileName_, now, *cut)) {
-                return Settled::Failed;
+    if (!upload.empty()) {
+        const Record& last = upload.back();
+        settledRoute_ = last.route;
+        const bool fileWasMissing = last.device == 0 && last.inode == 0;
+        const bool sameFile =
+            now.exists &&
+            (fileWasMissing || (now.device == last.device && now.inode == last.inode));
+        if (sameFile && now.size > upload.front().start) {
+            const std::optional<std::uint64_t> cut =
+                CutPoint(upload, now.size, handheld, routeAwaitsUpload);
+            if (cut && now.size > *cut) {
+                if (!CutFile(*folder_, fileName_, now, *cut)) {
+                    return Settled::Failed;
+                }
+                now.size = *cut;
+                outcome = Settled::CutBack;
             }
-            outcome = Settled::CutBack;
+        }
+        // Lines after a pending record belong to no route that can have been
+        // marked; the committed routes' lines that stay, whoever wrote them,
+        // stand whole until their handheld settles them. Lines that a file
+        // moved away took along stay there; lines cut off (by a settling
+        // killed before it could remove the journal) are gone.
+        if (last.state != State::Pending) {
+            for (const Record& record : upload) {
+                const bool committed = record.state == State::Continued ||
+                                       (record.state == State::Committed && &record == &last);
+                if (committed && record.end > record.start && record.handheld != 0 &&
+                    (!sameFile || now.size >= record.end)) {
+                    Record whole = record;
+                    whole.state = State::Whole;
+                    whole_.push_back(std::move(whole));
+                }
+            }
         }
     }
-    // Found again, a pending journal would cut lines appended after it.
-    if (const int error = folder_->Remove(journalName_); error != 0 && error != ENOENT) {
+    // This handheld's routes marked uploaded since, or gone from its list,
+    // are settled for good.
+    changed =
+        std::erase_if(whole_, [this](const Record& record) { return Delivered(record); }) > 0 ||
+        changed;
+    if (changed && !whole_.empty() && !Write(nullptr)) {
         return Settled::Failed;
     }
-    RemoveLeftTemporary(*folder_, journalName_ + std::string(kTempSuffix));
+    if (whole_.empty()) {
+        // Found again, a pending journal would cut lines appended after it.
+        if (const int error = folder_->Remove(journalName_); error != 0 && error != ENOENT) {
+            return Settled::Failed;
+        }
+        RemoveLeftTemporary(*folder_, journalName_ + std::string(kTempSuffix));
+    }
+    if (purpose == Purpose::Tidy &&
+        std::any_of(whole_.begin(), whole_.end(),
+                    [handheld](const Record& record) { return record.handheld != handheld; })) {
+        return Settled::Undecided;
+    }
     return outcome;
+}
+
+bool UploadJournal::StandsWhole(const std::string& route, std::uint32_t routeRecord) const {
+    return settledHandheld_ != 0 &&
+           std::any_of(whole_.begin(), whole_.end(), [&](const Record& record) {
+               return record.handheld == settledHandheld_ && record.route == route &&
+                      record.routeRecord == routeRecord;
+           });
 }
 
 bool UploadJournal::Begin(const std::string& route, std::uint32_t routeRecord,
@@ -344,7 +394,7 @@ bool UploadJournal::Begin(const std::string& route, std::uint32_t routeRecord,
     record_.routeRecord = routeRecord;
     record_.route = route;
     fileIsNew_ = !now.exists;
-    return Write(record_);
+    return Write(&record_);
 }
 
 bool UploadJournal::Commit() {
@@ -359,7 +409,7 @@ bool UploadJournal::Commit() {
     record_.end = now.size;
     record_.device = now.device;
     record_.inode = now.inode;
-    return Write(record_);
+    return Write(&record_);
 }
 
 // The route's lines are forced to disk before the record that says they are
@@ -440,6 +490,12 @@ bool UploadJournal::Continue(const std::string& route, std::uint32_t routeRecord
 }
 
 bool UploadJournal::End() {
+    // The routes that stood whole and were marked in this upload go now,
+    // so that the office need not wait for another sync.
+    std::erase_if(whole_, [this](const Record& record) { return Delivered(record); });
+    if (!whole_.empty()) {
+        return Write(nullptr);
+    }
     const int error = folder_->Remove(journalName_);
     return error == 0 || Missing(error);
 }
@@ -447,7 +503,14 @@ bool UploadJournal::End() {
 // Written whole or not at all: a temporary file, made exclusively, forced to
 // disk, renamed over the journal, and the folder forced to disk after the
 // rename. Shared like the folder, so that another user's sync can settle it.
-bool UploadJournal::Write(const Record& record) const {
+bool UploadJournal::Write(const Record* record) const {
+    std::string text;
+    for (const Record& whole : whole_) {
+        text += Format(whole);
+    }
+    if (record != nullptr) {
+        text += Format(*record);
+    }
     const std::string temp = journalName_ + std::string(kTempSuffix);
     int error = 0;
     int fd = folder_->OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0644, error);
@@ -459,7 +522,7 @@ bool UploadJournal::Write(const Record& record) const {
     }
     const bool written =
         wexal::files::ShareLikeFolder(fd, folder_->Descriptor(), /*file=*/true) == 0 &&
-        WriteAll(fd, Format(record)) && wexal::files::FlushFile(fd) == 0;
+        WriteAll(fd, text) && wexal::files::FlushFile(fd) == 0;
     // Renamed by name in the folder: a link under the journal's name would
     // itself be replaced, never what it names.
     if (!(::close(fd) == 0 && written) ||

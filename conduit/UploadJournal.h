@@ -13,11 +13,22 @@
 //   uploaded, so the file is cut back to where its lines began;
 // - "committed" (killed before the mark was saved): the lines are whole. On
 //   the handheld that wrote them, a route still to be uploaded has them cut
-//   back, unless the file has grown since; a route marked uploaded keeps
-//   them, and so does any route of another handheld (its mark is unknown).
-//   The route is known by its name and the unique id of its record in the
-//   route list: the same route downloaded and read again since is another
-//   upload, whose waiting must not cut the lines of this one.
+//   back, unless the file has grown since (they then stand whole, below); a
+//   route marked uploaded keeps them. The route is known by its name and the unique id of its
+//   record in the route list: the same route downloaded and read again since is another upload,
+//   whose waiting must not cut the lines of this one.
+//
+// Whole lines that stay while their route's mark is unknown (another
+// handheld's route, whose mark only that handheld shows; a route still to be
+// uploaded whose lines cannot be cut, the file having grown or gone since)
+// are kept in the journal as "whole" records of their handheld. They go
+// before the records of any later upload into the file, which keeps them, and
+// stay until their own handheld's next sync: a route of theirs that is marked
+// uploaded (or is gone from the list) drops them, and one still to be
+// uploaded is marked without its lines being written again (StandsWhole).
+// Whatever became of the file since, those lines went into it whole. So the
+// journal stays, and the office neither rolls nor clears the file, until that
+// handheld syncs again.
 //
 // An upload of several routes into one file keeps one journal for all of
 // them (CommitAndContinue, Continue): each route's lines are forced to disk
@@ -29,20 +40,20 @@
 // handheld that wrote the journal the file is cut back to where the first
 // route still to be uploaded began; otherwise (no such route, or another
 // handheld's journal) to the end of the last route, since what follows it is
-// a later route's, which cannot have been marked.
+// a later route's, which cannot have been marked. The routes whose lines
+// stay are then as one route's committed lines are: kept as "whole" records
+// while their marks are unknown.
 //
-// A file that is no longer the one the journal was written for (moved away by
-// the readings roll, shortened) is left alone.
+// A file that is no longer the one the journal was written for (moved away,
+// shortened) is never cut.
 //
 // The file, the journal and its temporary file are reached relative to their
 // folder, opened once (platform/files/SharedFolder.h): the folder may be
 // shared, and a link, FIFO or device put under one of the names is refused,
 // never followed or opened.
 //
-// A sync that appends nothing to the file settles only what it can decide:
-// a journal that hangs on the marks of another handheld waits for that
-// handheld's next sync. While it stays, the office neither rolls nor clears
-// the file.
+// A journal written before "whole" records existed holds one upload's records
+// only, and is settled as above.
 //
 // The caller holds the file's billing-file lock (platform/billingfile) from
 // before Settle until End: the journal is one per file, and one that Settle
@@ -84,17 +95,15 @@ class UploadJournal {
         Nothing,    // no journal
         Kept,       // its lines stay, or there was nothing to cut
         CutBack,    // the file was cut back to where that upload began
-        Doubtful,   // whole lines of a route still to be uploaded stay: the file grew since
         Failed,     // the journal or the file could not be read or cut: append nothing
-        Undecided,  // it stays: its lines hang on marks that only another handheld shows
+        Undecided,  // it stays (Tidy): its lines hang on marks that only another handheld shows
     };
 
     enum class Purpose {
-        // The caller appends next: every journal is settled, and the routes
-        // of another handheld keep their lines, their marks being unknown.
+        // The caller appends next: the routes of another handheld keep their
+        // lines, kept in the journal as whole until that handheld settles them.
         Append,
-        // Nothing is appended: a journal whose lines hang on another
-        // handheld's marks is left to that handheld's next sync.
+        // Nothing is appended: the same, but a journal that stays is Undecided.
         Tidy,
     };
 
@@ -113,15 +122,21 @@ class UploadJournal {
     // Whether something has the journal's name (or it cannot be looked at).
     bool Found() const;
 
+    // Whether one of the synced handheld's routes, by name and record id, is
+    // still to be uploaded; nullopt when its route list cannot be read.
     using RouteAwaitsUpload =
-        std::function<bool(const std::string& route, std::uint32_t routeRecord)>;
+        std::function<std::optional<bool>(const std::string& route, std::uint32_t routeRecord)>;
 
-    // Settles a journal left by an upload that did not reach its end.
-    // `handheld` identifies the handheld being synced (0: unknown);
-    // `routeAwaitsUpload` tells whether one of its routes, by name and record
-    // id, is still to be uploaded.
+    // Settles a journal left by an upload that did not reach its end, and
+    // the whole lines it keeps. `handheld` identifies the handheld being
+    // synced (0: unknown). Call it before Begin: Begin, Commit and End keep
+    // the whole records that stay.
     Settled Settle(std::uint32_t handheld, const RouteAwaitsUpload& routeAwaitsUpload,
                    Purpose purpose = Purpose::Append);
+    // After Settle: whether this handheld's route, by name and record id,
+    // has its lines whole in the file already. It is marked uploaded without
+    // writing them again.
+    bool StandsWhole(const std::string& route, std::uint32_t routeRecord) const;
 
     // Before the route's first line: records where the file ends (a missing
     // file counts as empty). False when the journal cannot be written.
@@ -143,11 +158,12 @@ class UploadJournal {
     // False when the file changed since.
     bool Continue(const std::string& route, std::uint32_t routeRecord);
     // The route is marked uploaded, or its lines were taken back: removes
-    // the journal. False when it stays (a later Settle deals with it).
+    // the journal, or leaves only the whole records that still stay. False
+    // when it stays as it was (a later Settle deals with it).
     bool End();
 
   private:
-    enum class State { Pending, Committed, Continued };
+    enum class State { Pending, Committed, Continued, Whole };
     struct Record {
         State state = State::Pending;
         std::uint64_t start = 0;
@@ -163,12 +179,15 @@ class UploadJournal {
     static bool Parse(std::string_view line, Record& record);
     // The records of a journal file, oldest first: false when it is damaged.
     static bool ParseAll(const std::string& text, std::vector<Record>& records);
-    // Where the file is to be cut back to, by the journal's records.
+    // Where the file is to be cut back to, by the records of one upload.
     static std::optional<std::uint64_t> CutPoint(const std::vector<Record>& records,
                                                  std::uint64_t size, std::uint32_t handheld,
-                                                 const RouteAwaitsUpload& routeAwaitsUpload,
-                                                 bool& doubtful);
-    bool Write(const Record& record) const;
+                                                 const RouteAwaitsUpload& routeAwaitsUpload);
+    // Whether a whole record of the synced handheld goes: its route is no
+    // longer to be uploaded.
+    bool Delivered(const Record& record) const;
+    // Replaces the journal by the whole records that stay and `record`.
+    bool Write(const Record* record) const;
 
     std::string file_;
     std::string path_;
@@ -176,6 +195,9 @@ class UploadJournal {
     std::string fileName_;     // in folder_
     std::string journalName_;  // in folder_
     std::string settledRoute_;
+    std::uint32_t settledHandheld_ = 0;
+    RouteAwaitsUpload routeAwaitsUpload_;
+    std::vector<Record> whole_;  // the whole records that stay
     Record record_;
     bool fileIsNew_ = false;  // Begin found no file: its name is still to be flushed
 };

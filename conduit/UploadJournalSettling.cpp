@@ -3,6 +3,7 @@
 #include <glob.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "conduit/BillingFileLocking.h"
 #include "conduit/ExceptionRule.h"
@@ -18,10 +19,12 @@ void Log(const std::string& text, std::int32_t activity) {
     LogAddEntry(text.c_str(), activity, 0);
 }
 
-bool RouteAwaitsUpload(const std::string& route, std::uint32_t routeRecord) {
+// Unknown when the list cannot be opened: lines are then neither cut nor
+// written again.
+std::optional<bool> RouteAwaitsUpload(const std::string& route, std::uint32_t routeRecord) {
     HHRoute list;
     if (list.Open() == 0) {
-        return false;  // unknown: its lines are kept rather than risked
+        return std::nullopt;
     }
     for (std::uint32_t index = 0; index < list.RecordCount(); ++index) {
         if (list.ReadByIndex(static_cast<std::uint16_t>(index)) == kSyncErrNone &&
@@ -79,12 +82,6 @@ bool SettleUploadJournal(UploadJournal& journal, std::uint32_t handheld,
             Log("Wexal - Lines of an unfinished upload of route " +
                     AnsiToUtf8(journal.SettledRoute()) + " taken back from " +
                     PathToUtf8(journal.File()),
-                kActivityFileWrite);
-            return true;
-        case UploadJournal::Settled::Doubtful:
-            Log("Wexal - Lines of an unfinished upload of route " +
-                    AnsiToUtf8(journal.SettledRoute()) + " stay in " + PathToUtf8(journal.File()) +
-                    "; they may be written twice",
                 kActivityFileWrite);
             return true;
         case UploadJournal::Settled::Undecided:

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "conduit/routefile/ClaimNames.h"
 #include "platform/palm/HandheldStore.h"
 #include "tests/conduit/BillingFileLines.h"
+#include "tests/conduit/NumberedRoutes.h"
 #include "tests/conduit/OpenFaults.h"
 #include "tests/conduit/SyncProcess.h"
 #include "tests/conduit/TextFileOffice.h"
@@ -438,6 +440,91 @@ TEST(RouteFileKillTest, KillWhileSettlingALeftClaimLosesAndDoublesNoExport) {
             }
             EXPECT_EQ(left, std::vector<std::string>{"claims.lock"});
             EXPECT_FALSE(fs::exists(office.RouteFile()));
+        }
+    }
+}
+
+// Two handhelds upload into one readings file and one exceptions file. The
+// first is killed at a step of its upload, the second uploads, then both
+// sync again in either order: every reading and exception is there once, in
+// whole lines, with no line of doubt, and no journal holds up the office.
+TEST(TwoHandheldsKillTest, KilledUploadBesideAnotherLeavesEveryLineOnce) {
+    const struct {
+        const char* where;
+        int routes;
+        std::string path;  // in the office's folder: killed at its nth flush or move
+        int nth = 1;       // counted while `whileThere` is there
+        std::string whileThere{};
+        std::string markOf{};  // else killed as this route's mark is written
+    } cases[] = {
+        {"beginning its readings journal", 1, "readings.txt.pending.tmp"},
+        {"beginning its exceptions journal", 1, "exceptions.txt.pending.tmp"},
+        {"its journals begun", 1, "", 1, "exceptions.txt.pending"},
+        {"its lines written", 1, "readings.txt"},
+        {"its readings committed", 1, "readings.txt.pending"},
+        {"its exceptions written", 1, "exceptions.txt"},
+        {"its exceptions committed", 1, "exceptions.txt.pending"},
+        {"marking its route", 1, "", 1, "", "0001"},
+        {"its route marked", 1, "handheld", 1, "readings.txt.pending"},
+        {"the second route's lines written, the first marked", 2, "readings.txt", 2},
+        {"the second route's readings committed", 2, "readings.txt.pending", 2},
+        {"the second route's exceptions committed", 2, "exceptions.txt.pending", 2},
+        {"marking the second route", 2, "", 1, "", "0002"},
+    };
+    for (const auto& c : cases) {
+        for (const bool killedFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.where) + (killedFirst ? ", killed first" : ", other first"));
+            TextFileOffice office;
+            const fs::path killed = office.Bed().Handheld();
+            const fs::path other = office.Bed().AddHandheld("UNIT02");
+            std::vector<std::pair<std::string, int>> routes = {{"0001", 6}, {"0002", 6}};
+            routes.resize(static_cast<std::size_t>(c.routes));
+            KeyCounts readings;
+            KeyCounts exceptions;
+            for (const fs::path& unit : {killed, other}) {
+                office.Bed().UseHandheld(unit);
+                office.WriteRouteFile(wexal::testing::RoutesOf(routes));
+                office.Sync();
+                for (const auto& [route, meters] : routes) {
+                    wexal::testing::ReadRoute(office, route, meters, unit == killed ? "31" : "41",
+                                              readings, 2, &exceptions);
+                }
+            }
+            const fs::path folder = fs::canonical(office.Bed().Folder());
+            const std::string target =
+                c.path.empty() ? folder.string() : (folder / c.path).string();
+            const auto at =
+                [&, seen = std::make_shared<std::atomic<int>>(0)](const std::string& path) {
+                    return path == target &&
+                           (c.whileThere.empty() || fs::exists(folder / c.whileThere)) &&
+                           ++*seen == c.nth && ::kill(::getpid(), SIGKILL) == 0;
+                };
+            SyncProcess child(killed, folder / "killed.log", nullptr, [&] {
+                if (!c.markOf.empty()) {  // made in the child, which ends killed
+                    new KillAtWrite("routeDB", [&c](const std::string& record) {
+                        return record.find(c.markOf + '\0') != std::string::npos;
+                    });
+                } else {
+                    new FailingFlushes(at);
+                    new RefusedMoves(at);
+                }
+                return true;
+            });
+            const int status = child.Wait();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+            for (const fs::path& unit : killedFirst ? std::vector{other, killed, other}
+                                                    : std::vector{other, other, killed}) {
+                office.Bed().UseHandheld(unit);
+                for (const std::string& line : office.Sync()) {
+                    EXPECT_EQ(line.find("twice"), std::string::npos) << line;
+                }
+                EXPECT_EQ(office.RouteList(), std::vector<std::string>{}) << "routes not marked";
+            }
+            wexal::testing::ExpectEachReadingOnce(office.Readings(), readings);
+            wexal::testing::ExpectEachLineOnce(ExceptionsIn(office.Exceptions()), exceptions);
+            EXPECT_FALSE(wexal::testing::HasJournal(office.Readings()));
+            EXPECT_FALSE(wexal::testing::HasJournal(office.Exceptions()));
         }
     }
 }

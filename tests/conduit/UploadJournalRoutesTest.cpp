@@ -63,7 +63,7 @@ TEST_F(UploadJournalRoutesTest, FileKeepsTheRoutesWhoseMarksLasted) {
         {kHandheld, {}, "old\r\n"},
         {kHandheld, {"0001"}, "old\r\nr1\r\n"},
         {kHandheld, {"0001", "0002"}, "old\r\nr1\r\nr2\r\n"},
-        // Another handheld's marks are unknown: committed routes stay.
+        // Another handheld's marks are unknown: committed routes stay whole.
         {kOtherHandheld, {}, "old\r\nr1\r\nr2\r\n"},
         {0, {}, "old\r\nr1\r\nr2\r\n"},
     };
@@ -72,7 +72,8 @@ TEST_F(UploadJournalRoutesTest, FileKeepsTheRoutesWhoseMarksLasted) {
         ThreeRoutesStoppedInTheThird();
         EXPECT_EQ(Settle(c.handheld, c.marked), Settled::CutBack);
         EXPECT_EQ(ReadFile(File()), c.left);
-        EXPECT_FALSE(fs::exists(Journal()));
+        // Kept for the handheld that can tell whether they were marked.
+        EXPECT_EQ(fs::exists(Journal()), c.handheld != kHandheld);
     }
 }
 

@@ -144,9 +144,9 @@ TEST_F(UploadJournalTest, CommittedRouteMarkedUploadedKeepsItsLines) {
     EXPECT_FALSE(fs::exists(Journal()));
 }
 
-// An upload into the file settles it; a sync that only tidies up leaves it
-// to the handheld that can tell whether the route was marked.
-TEST_F(UploadJournalTest, CommittedRouteOfAnotherOrUnknownHandheldKeepsItsLines) {
+// Lines whose mark the settling sync cannot know stay whole in the journal
+// for the handheld that can tell whether the route was marked.
+TEST_F(UploadJournalTest, CommittedRouteOfAnotherOrUnknownHandheldStaysForItsOwn) {
     using Purpose = UploadJournal::Purpose;
     for (const Purpose purpose : {Purpose::Append, Purpose::Tidy}) {
         for (const std::uint32_t handheld : {kOtherHandheld, 0u}) {
@@ -156,17 +156,32 @@ TEST_F(UploadJournalTest, CommittedRouteOfAnotherOrUnknownHandheldKeepsItsLines)
                       purpose == Purpose::Tidy ? Settled::Undecided : Settled::Kept);
             EXPECT_EQ(list.askedRoute, "") << "its route list is not this handheld's";
             EXPECT_EQ(ReadFile(File()), "old\r\nnew1\r\n");
-            EXPECT_EQ(fs::exists(Journal()), purpose == Purpose::Tidy);
+            UploadJournal own(File().string());
+            EXPECT_EQ(own.Settle(kHandheld, list.Ask()), Settled::Kept);
+            EXPECT_TRUE(own.StandsWhole("0001", kRecord));
+            EXPECT_FALSE(own.StandsWhole("0001", kRecord + 1)) << "read again since";
         }
     }
 }
 
-TEST_F(UploadJournalTest, CommittedRouteWithLinesAfterItIsDoubtfulAndKept) {
+TEST_F(UploadJournalTest, CommittedRouteWithLinesAfterItStandsWhole) {
     UploadStopped("old\r\n", "new1\r\n", /*commit=*/true);
     Append(File(), "other\r\n");
     RouteList list;
-    EXPECT_EQ(Settle(kHandheld, list), Settled::Doubtful);
+    UploadJournal journal(File().string());
+    EXPECT_EQ(journal.Settle(kHandheld, list.Ask()), Settled::Kept);
+    EXPECT_TRUE(journal.StandsWhole("0001", kRecord));
     EXPECT_EQ(ReadFile(File()), "old\r\nnew1\r\nother\r\n");
+    EXPECT_TRUE(fs::exists(Journal()));
+}
+
+// A settling killed after it cut the lines back, before the journal went:
+// the lines are gone, and their route is uploaded again.
+TEST_F(UploadJournalTest, LinesCutBackBeforeTheJournalWentStandNowhere) {
+    UploadStopped("old\r\n", "new1\r\n", /*commit=*/true);
+    WriteFile(File(), "old\r\n");
+    RouteList list;
+    EXPECT_EQ(Settle(kOtherHandheld, list), Settled::Kept);
     EXPECT_FALSE(fs::exists(Journal()));
 }
 
