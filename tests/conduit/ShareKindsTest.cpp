@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "conduit/routefile/ClaimNames.h"
+#include "conduit/routefile/HistoryRotation.h"
 #include "desktop/core/ReadingsRoll.h"
 #include "tests/conduit/NumberedRoutes.h"
 #include "tests/conduit/OfficeGroup.h"
@@ -30,6 +31,7 @@
 #include "tests/conduit/WriteFaults.h"
 #include "tests/desktop/core/FixedClock.h"
 #include "tests/desktop/windows/ScriptedMessages.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -312,6 +314,78 @@ TEST(ShareKindsTest, EveryShareServesEveryClerk) {
         }
     }
     ::umask(umask);
+}
+
+// Names that the fallback renames onto once they are seen free, but that no
+// one lock covers: the history beside a folder of route files (each sync
+// holds only its own file's turn) and the rolled name in a roll folder that
+// two readings files roll into (each roll holds only its own file's lock).
+// A second mover that gets in between the look and the rename must never
+// have its file replaced while both say that they moved it.
+TEST(ShareKindsTest, AMoveOntoANameNoOneLockCoversReplacesNothing) {
+    const ShareKind& share = kShares[0];
+    {
+        SCOPED_TRACE("two route files of one folder into one history");
+        wexal::testing::TempDir dir;
+        WriteFile(dir / "a.txt.downloaded", "export a\n");
+        WriteFile(dir / "b.txt.downloaded", "export b\n");
+        const wexal::files::SharedFolder routes(dir.path().string());
+        std::int32_t other = -1;
+        bool inside = false;
+        const OnShare on(share, [&](const std::string& path) {
+            if (!inside && path.ends_with("a.txt.downloaded")) {
+                inside = true;
+                other = RotateIntoHistory(routes, "", "PriorD", routes, "b.txt.downloaded");
+            }
+        });
+        const std::int32_t first =
+            RotateIntoHistory(routes, "", "PriorD", routes, "a.txt.downloaded");
+        Lines history;
+        for (const char* name : {"PriorD01", "PriorD02"}) {
+            if (fs::exists(dir / name)) {
+                history.push_back(ReadFile(dir / name));
+            }
+        }
+        // Either one rotation failed (and its file stays), or both files
+        // are in the history.
+        if (first == 0 && other == 0) {
+            std::sort(history.begin(), history.end());
+            EXPECT_EQ(history, (Lines{"export a\n", "export b\n"}));
+        }
+    }
+    {
+        SCOPED_TRACE("two readings files rolled into one folder at one second");
+        wexal::testing::TempDir dir;
+        const fs::path rolls = dir / "rolls";
+        fs::create_directory(rolls);
+        WriteFile(dir / "readings-1.txt", "reading of interface 1\r\n");
+        WriteFile(dir / "readings-2.txt", "reading of interface 2\r\n");
+        wexal::testing::FixedClock clock({2026, 12, 8, 7, 34, 37});
+        wexal::testing::ScriptedMessages messages;
+        bool inside = false;
+        bool second = false;
+        const OnShare on(share, [&](const std::string& path) {
+            if (!inside && path.ends_with("readings-1.txt")) {
+                inside = true;
+                second = wexal::desktop::RollReadings((dir / "readings-2.txt").string(),
+                                                      rolls.string(), clock, messages);
+            }
+        });
+        const bool first = wexal::desktop::RollReadings((dir / "readings-1.txt").string(),
+                                                        rolls.string(), clock, messages);
+        Lines kept;
+        for (const auto& entry : fs::directory_iterator(rolls)) {
+            kept.push_back(ReadFile(entry.path()));
+        }
+        for (const char* left : {"readings-1.txt", "readings-2.txt"}) {
+            if (fs::exists(dir / left)) {
+                kept.push_back(ReadFile(dir / left));
+            }
+        }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, (Lines{"reading of interface 1\r\n", "reading of interface 2\r\n"}))
+            << "rolled: " << first << ", " << second;
+    }
 }
 
 // A sync killed at each step of its moves on such a share, where it takes a
