@@ -388,6 +388,55 @@ TEST(ShareKindsTest, AMoveOntoANameNoOneLockCoversReplacesNothing) {
     }
 }
 
+// A clerk's sync killed where a share that can neither rename without
+// replacing nor link has it make a lock exclusively under its name, before
+// the lock is shared (the billing files' lock at his first upload, the claim
+// lock that the office took away), then syncing again: the other clerk still
+// uploads and gets the next export.
+TEST(ShareKindsTest, AClerkKilledWhileALockIsMadeBlocksNoOtherClerk) {
+    ASSERT_EQ(::geteuid(), 0u) << "needs root to sync as other users";
+    const mode_t umask = ::umask(022);
+    for (const char* lock : {"readings.txt.lock", "claims.lock"}) {
+        SCOPED_TRACE(lock);
+        ShareOffice o;
+        const bool claims = std::string(lock) == "claims.lock";
+        o.ExportRoute("0001", 3);
+        EXPECT_EQ(Failures(o.SyncIn("11", wexal::testing::kClerk)), Lines{});
+        o.office.Bed().UseHandheld(o.Handheld("11", wexal::testing::kClerk));
+        KeyCounts expected;
+        wexal::testing::ReadRoute(o.office, "0001", 3, "00019", expected);
+        o.Handheld("11", wexal::testing::kClerk);
+        if (claims) {
+            fs::remove(o.Claims() / "claims.lock");
+        }
+        o.ExportRoute("0002", 3);
+        {
+            const OnShare on(kShares[1], [lock](const std::string& path) {
+                if (fs::path(path).filename() == lock) {
+                    ::kill(::getpid(), SIGKILL);
+                }
+            });
+            SyncProcess killed(
+                o.Handheld("11", wexal::testing::kClerk), o.office.Bed().Folder() / "killed.log",
+                nullptr, [] { return wexal::testing::JoinOfficeGroupAs(wexal::testing::kClerk); });
+            const int status = killed.Wait();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        }
+        const OnShare on(kShares[1]);
+        // The killed clerk syncs again; then the other clerk downloads what
+        // is there, reads it and uploads.
+        o.SyncIn("11", wexal::testing::kClerk);
+        o.ExportRoute("0002", 3);
+        EXPECT_EQ(Failures(o.SyncIn("12", wexal::testing::kOtherClerk)), Lines{});
+        o.office.Bed().UseHandheld(o.Handheld("12", wexal::testing::kOtherClerk));
+        EXPECT_EQ(o.office.RouteList(), Lines{"0002 3 R"});
+        wexal::testing::ReadRoute(o.office, "0002", 3, "00029", expected);
+        o.Handheld("12", wexal::testing::kOtherClerk);
+        EXPECT_EQ(Failures(o.SyncIn("12", wexal::testing::kOtherClerk)), Lines{});
+    }
+    ::umask(umask);
+}
+
 // A sync killed at each step of its moves on such a share, where it takes a
 // file a killed sync left claimed (alone, or with a newer export) and makes
 // the claim folder's lock the office took away: the next syncs bring every
