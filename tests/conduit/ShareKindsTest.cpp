@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +20,15 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "conduit/routefile/ClaimNames.h"
-#include "conduit/routefile/HistoryRotation.h"
+#include "conduit/routefile/ClaimTurn.h"
+#include "conduit/routefile/RouteFileClaim.h"
+#include "conduit/routefile/RouteFolders.h"
 #include "desktop/core/ReadingsRoll.h"
+#include "platform/files/MoveWithoutReplacing.h"
 #include "tests/conduit/NumberedRoutes.h"
 #include "tests/conduit/OfficeGroup.h"
 #include "tests/conduit/SyncProcess.h"
@@ -31,7 +36,9 @@
 #include "tests/conduit/WriteFaults.h"
 #include "tests/desktop/core/FixedClock.h"
 #include "tests/desktop/windows/ScriptedMessages.h"
+#include "tests/support/LockWaiters.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -317,29 +324,45 @@ TEST(ShareKindsTest, EveryShareServesEveryClerk) {
 }
 
 // Names that the fallback renames onto once they are seen free, but that no
-// one lock covers: the history beside a folder of route files (each sync
-// holds only its own file's turn) and the rolled name in a roll folder that
-// two readings files roll into (each roll holds only its own file's lock).
-// A second mover that gets in between the look and the rename must never
-// have its file replaced while both say that they moved it.
+// one file's lock covers: the history beside a folder of route files (each
+// sync holds its own file's turn, and the claim turn for the history) and the
+// rolled name in a roll folder that two readings files roll into (each roll
+// holds only its own file's lock). A second mover that gets in between the
+// look and the rename must never have its file replaced while both say that
+// they moved it; nor may a move onto the route file's name that is undone
+// remove the newer export the billing system wrote there meanwhile.
 TEST(ShareKindsTest, AMoveOntoANameNoOneLockCoversReplacesNothing) {
     const ShareKind& share = kShares[0];
     {
         SCOPED_TRACE("two route files of one folder into one history");
         wexal::testing::TempDir dir;
-        WriteFile(dir / "a.txt.downloaded", "export a\n");
-        WriteFile(dir / "b.txt.downloaded", "export b\n");
-        const wexal::files::SharedFolder routes(dir.path().string());
-        std::int32_t other = -1;
-        bool inside = false;
+        RouteFolders a((dir / "a.txt").string());
+        RouteFolders b((dir / "b.txt").string());
+        std::string reason;
+        ASSERT_EQ(a.OpenOrMakeClaims(reason), 0) << reason;
+        ASSERT_EQ(b.OpenClaims(), 0);
+        WriteFile(a.ClaimedPath(kDownloaded), "export a\n");
+        WriteFile(b.ClaimedPath(kDownloaded), "export b\n");
+        TurnLock heldA;
+        TurnLock heldB;
+        ASSERT_EQ(heldA.Take(a.Claims(), a.Claimed(kDownloaded)), Ownership::Taken);
+        ASSERT_EQ(heldB.Take(b.Claims(), b.Claimed(kDownloaded)), Ownership::Taken);
+        // The other sync moves its file in between, or waits for its turn.
+        std::atomic<std::int32_t> other = 1;
+        std::thread second;
         const OnShare on(share, [&](const std::string& path) {
-            if (!inside && path.ends_with("a.txt.downloaded")) {
-                inside = true;
-                other = RotateIntoHistory(routes, "", "PriorD", routes, "b.txt.downloaded");
+            if (!second.joinable() && path.ends_with("a.txt.downloaded")) {
+                second =
+                    std::thread([&] { other = MoveDownloadedIntoHistory(b, heldB, "PriorD"); });
+                wexal::testing::WaitUntil([&] {
+                    return other != 1 ||
+                           wexal::testing::SomeoneWaitsToLock(dir / ".wexal" / "claims.lock");
+                });
             }
         });
-        const std::int32_t first =
-            RotateIntoHistory(routes, "", "PriorD", routes, "a.txt.downloaded");
+        const std::int32_t first = MoveDownloadedIntoHistory(a, heldA, "PriorD");
+        ASSERT_TRUE(second.joinable());
+        second.join();
         Lines history;
         for (const char* name : {"PriorD01", "PriorD02"}) {
             if (fs::exists(dir / name)) {
@@ -386,6 +409,68 @@ TEST(ShareKindsTest, AMoveOntoANameNoOneLockCoversReplacesNothing) {
         EXPECT_EQ(kept, (Lines{"reading of interface 1\r\n", "reading of interface 2\r\n"}))
             << "rolled: " << first << ", " << second;
     }
+    {
+        SCOPED_TRACE("a move onto the route file's name undone after a newer export came");
+        wexal::testing::TempDir dir;
+        WriteFile(dir / "route.txt.downloading", "export a\n");
+        const wexal::files::SharedFolder routes(dir.path().string());
+        // Between the link and the unlink, the claimed name goes (so the
+        // unlink fails) and a newer export replaces the linked name.
+        const OnShare on(share, [&](const std::string& path) {
+            if (path.ends_with(".downloading") && fs::exists(dir / "route.txt") &&
+                !fs::exists(dir / "kept")) {
+                fs::rename(dir / "route.txt.downloading", dir / "kept");
+                WriteFile(dir / "newer", "export b\n");
+                fs::rename(dir / "newer", dir / "route.txt");
+            }
+        });
+        EXPECT_NE(wexal::files::Move(routes, "route.txt.downloading", routes, "route.txt",
+                                     wexal::files::Onto::SharedName),
+                  0);
+        EXPECT_EQ(ReadFile(dir / "route.txt"), "export b\n");
+        EXPECT_EQ(ReadFile(dir / "kept"), "export a\n");
+    }
+}
+
+// What a sync on such a share logs is so: a claimed file that another
+// sync's trial gives back to its name after this one looked is in that
+// sync's turn, and a route file's name that is free is not called taken.
+TEST(ShareKindsTest, ALineSaysWhatHappened) {
+    const mode_t umask = ::umask(022);
+    {
+        SCOPED_TRACE("a claimed file given back by another sync's trial");
+        ShareOffice o;
+        o.Export("0000");
+        o.Sync();
+        fs::remove(o.Claims() / "claims.lock");
+        o.Export("0001");
+        // While this sync makes the lock, after it looked at the claimed
+        // names.
+        bool given = false;
+        const OnShare on(kShares[0], [&](const std::string& path) {
+            if (!given && path.find("claims.lock-") != std::string::npos) {
+                given = true;
+                WriteFile(o.Left(), StandardRouteLine({.route = "0002"}));
+            }
+        });
+        EXPECT_EQ(Failures(o.Sync()), Lines{});
+        EXPECT_TRUE(given);
+        EXPECT_TRUE(fs::exists(o.RouteFile()));
+    }
+    {
+        SCOPED_TRACE("a link under the claimed name, the route file's name free");
+        ShareOffice o;
+        o.Export("0000");
+        o.Sync();
+        fs::create_symlink("elsewhere", o.Left());
+        const OnShare on(kShares[1]);
+        const Lines failures = Failures(o.Sync());
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_TRUE(failures[0].ends_with(
+            "route.txt: the file system can neither rename without replacing nor link"))
+            << failures[0];
+    }
+    ::umask(umask);
 }
 
 // A clerk's sync killed where a share that can neither rename without
@@ -476,16 +561,7 @@ TEST(ShareKindsTest, KillAtEachStepOfAMoveLosesAndDoublesNoExport) {
                 const OnShare on(share);
                 o.Sync();
                 o.Sync();
-                // A kill between the trial's two renames sets the left file
-                // aside as incomplete, for the office to look at.
-                Lines exports = newer ? Lines{next, left, before} : Lines{left, before};
-                const fs::path aside = o.Claims() / "route.txt.incomplete";
-                if (fs::exists(aside)) {
-                    EXPECT_EQ(ReadFile(aside), left);
-                    fs::remove(aside);
-                    exports.erase(std::find(exports.begin(), exports.end(), left));
-                }
-                o.ExpectCameDown(exports);
+                o.ExpectCameDown(newer ? Lines{next, left, before} : Lines{left, before});
             }
         }
     }
