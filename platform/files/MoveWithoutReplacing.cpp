@@ -65,21 +65,30 @@ int MoveByLinking(At from, At to) {
     return 0;
 }
 
-// Makes an empty file of our own under `to`, so that no other mover takes
-// the name, and renames `from` over it; the placeholder goes again where the
-// rename fails.
+// Makes an empty file of our own under `to` (an empty folder, for a folder:
+// rename(2) replaces only its like), so that no other mover takes the name,
+// and renames `from` over it; the placeholder goes again where the rename
+// fails.
 int RenameOntoReserved(At from, At to) {
-    if (!Taken(from)) {
-        return ENOENT;
-    }
-    const int placeholder =
-        ::openat(to.folder, to.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (placeholder < 0) {
+    struct stat source {};
+    if (::fstatat(from.folder, from.name, &source, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno;
     }
+    const bool folder = S_ISDIR(source.st_mode);
+    if (folder) {
+        if (::mkdirat(to.folder, to.name, 0700) != 0) {
+            return errno;
+        }
+    } else {
+        const int made = ::openat(to.folder, to.name,
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (made < 0) {
+            return errno;
+        }
+        ::close(made);
+    }
     struct stat reserved {};
-    const bool looked = ::fstat(placeholder, &reserved) == 0;
-    ::close(placeholder);
+    const bool looked = ::fstatat(to.folder, to.name, &reserved, AT_SYMLINK_NOFOLLOW) == 0;
     if (::renameat(from.folder, from.name, to.folder, to.name) == 0) {
         return 0;
     }
@@ -87,7 +96,7 @@ int RenameOntoReserved(At from, At to) {
     struct stat named {};
     if (looked && ::fstatat(to.folder, to.name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == reserved.st_dev && named.st_ino == reserved.st_ino) {
-        ::unlinkat(to.folder, to.name, 0);
+        ::unlinkat(to.folder, to.name, folder ? AT_REMOVEDIR : 0);
     }
     return error;
 }

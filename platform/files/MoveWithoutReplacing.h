@@ -21,9 +21,9 @@ enum class Onto {
     LockedName,
     // A name no lock covers that other movers may pick at the same moment
     // (the rolled readings file's): the name is first reserved by making an
-    // empty file under it exclusively, then that file of our own is renamed
-    // over, which keeps the file's inode as LockedName does. A kill between
-    // leaves the empty file under the name.
+    // empty file (for a folder, an empty folder) under it exclusively, then
+    // that one of our own is renamed over, which keeps the file's inode as
+    // LockedName does. A kill between leaves it empty under the name.
     ReservedName,
     // Another program may put its file under this name at any moment (the
     // billing system's route file): a link and an unlink, never a rename
