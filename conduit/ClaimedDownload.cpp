@@ -264,6 +264,12 @@ class RouteFileTurn {
         if (error == ENOENT) {
             return NothingToClaim();
         }
+        // A claimed file that appeared since this sync looked (another sync's
+        // trial gave it back to its claimed name meanwhile) is in that sync's
+        // turn; every sync settles a left one before it claims.
+        if (error == EEXIST) {
+            return LeftToAnotherSync(folders_);
+        }
         // Such a file could not go into the history either: downloaded, it
         // would come down again with every sync.
         if (error != 0) {

@@ -36,10 +36,13 @@ int ShareLock(const SharedFolder& routes, int fd) {
 }
 
 // Makes the lock exclusively under its name, shared through its descriptor:
-// 0 or the errno (EEXIST: another sync made it first).
+// 0 or the errno (EEXIST: another sync made it first). Made with the route
+// folder's file bits: a kill before the share leaves it narrowed by the
+// umask alone, and this user's next claim turn shares it.
 int MakeLockUnderItsName(const SharedFolder& routes, const SharedFolder& claims) {
     int error = 0;
-    const int fd = claims.OpenFile(kLock, O_RDONLY | O_CREAT | O_EXCL, 0600, error);
+    const int fd = claims.OpenFile(kLock, O_RDONLY | O_CREAT | O_EXCL,
+                                   wexal::files::FileModeLikeFolder(routes.Descriptor()), error);
     if (fd < 0) {
         return error;
     }

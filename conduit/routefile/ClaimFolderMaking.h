@@ -5,7 +5,9 @@
 // descriptor, flushed, and moved into place by a rename that never replaces.
 // Another sync's made first is used instead of ours, which is removed. Where
 // the file system can neither rename without replacing nor link, the lock is
-// made exclusively under its name and shared through its descriptor. A
+// made exclusively under its name with the route folder's file bits and
+// shared through its descriptor; one a kill left before its share, narrowed
+// by the umask alone, is shared at its user's next claim turn. A
 // temporary that a killed sync left is harmless litter: a private empty
 // folder that no scan takes for a route file, or a lock file no one locks.
 #pragma once

@@ -10,6 +10,8 @@
 #include "conduit/routefile/ClaimFolderMaking.h"
 #include "conduit/routefile/ClaimNames.h"
 #include "conduit/routefile/RouteFolders.h"
+#include "platform/files/FolderShare.h"
+#include "platform/files/RegularFile.h"
 
 int TakeClaimTurn(RouteFolders& folders, wexal::billingfile::BillingFileLock& turn,
                   std::string& reason) {
@@ -27,6 +29,15 @@ int TakeClaimTurn(RouteFolders& folders, wexal::billingfile::BillingFileLock& tu
     if (!turn.Acquire(folders.Claims(), lock, {}, /*create=*/false)) {
         reason = turn.LockPath() + ": " + turn.Error();
         return ENOLCK;
+    }
+    // One that a killed sync of this user made under its name and left
+    // unshared keeps every other user out until it is shared.
+    if (const int error =
+            wexal::files::ShareIfLeftPrivate(turn.Descriptor(), folders.Routes().Descriptor());
+        error != 0) {
+        turn.Release();
+        reason = turn.LockPath() + ": " + wexal::files::ErrorText(error);
+        return error;
     }
     return 0;
 }

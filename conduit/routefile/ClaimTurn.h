@@ -20,8 +20,9 @@
 class RouteFolders;
 
 // Takes the claim turn of the route file of `folders`, its claim folder and
-// lock made first where missing (ClaimFolderMaking.h): 0, or the errno with
-// `reason` saying what failed (ENOLCK: the lock could not be taken).
+// lock made first where missing (ClaimFolderMaking.h), and shared where a
+// killed sync of this user left it unshared (FolderShare.h): 0, or the errno
+// with `reason` saying what failed (ENOLCK: the lock could not be taken).
 int TakeClaimTurn(RouteFolders& folders, wexal::billingfile::BillingFileLock& turn,
                   std::string& reason);
 

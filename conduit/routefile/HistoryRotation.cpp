@@ -61,7 +61,7 @@ class History {
     }
 
     // History names are the conduit's own, moved only by the sync that holds
-    // a downloaded file's turn.
+    // the claim turn of the route folder.
     bool MoveUp(int generation, int to) const {
         const int error = wexal::files::Move(routes_, Name(generation), routes_, Name(to),
                                              wexal::files::Onto::LockedName);

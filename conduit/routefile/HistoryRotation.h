@@ -25,7 +25,10 @@ bool IsHistoryName(std::string_view name, std::string_view base);
 // "01", so that no history file goes unless the file takes its place. No
 // move ever replaces an existing file; a base name holding a NUL is refused,
 // and so is a history name held by what is no regular file (a link, a FIFO,
-// a folder...), which is never moved or removed. The first failure is logged
+// a folder...), which is never moved or removed. Where the file system
+// cannot rename without replacing, a move is a plain rename once the name is
+// seen free: the caller holds the claim turn (ClaimTurn.h), which every sync
+// rotating into this history takes. The first failure is logged
 // (activity 22) and ends the rotation: 0 when the file was moved, -1 when it
 // stayed where it was (a history file may then have moved up into the free
 // name).

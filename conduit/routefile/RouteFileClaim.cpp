@@ -162,12 +162,18 @@ std::int32_t MoveDownloadedIntoHistory(RouteFolders& folders, const TurnLock& he
             return -1;
         }
     }
-    // The history stays beside the route file.
-    if (RotateIntoHistory(folders.Routes(), folders.Prefix(), baseName, claims, downloaded) != 0) {
+    // The history stays beside the route file. Other route files of the
+    // folder rotate into it too: syncs take the claim turn for it, so that
+    // no rename once a name is seen free replaces another sync's file.
+    wexal::billingfile::BillingFileLock turn;
+    std::string refusal;
+    const bool turnTaken = TakeClaimTurn(folders, turn, refusal) == 0;
+    if (!turnTaken ||
+        RotateIntoHistory(folders.Routes(), folders.Prefix(), baseName, claims, downloaded) != 0) {
         LogHandheld(
             "Wexal - Route file downloaded but not moved into the history, it is not "
             "downloaded again: " +
-            PathToUtf8(claims.Name(downloaded)));
+            PathToUtf8(claims.Name(downloaded)) + (turnTaken ? "" : ": " + PathToUtf8(refusal)));
         return -1;
     }
     return 0;
@@ -200,13 +206,19 @@ bool MoveAwayObstruction(RouteFolders& folders, std::string_view suffix) {
                     PathToUtf8(folders.RouteFile()));
         return true;
     }
+    // A file system that can neither rename without replacing nor link
+    // answers as if the route file's name were taken.
+    const bool taken = error == EEXIST && RouteFileNameTaken(folders);
     const std::string kept = SetAsideClaimed(folders, suffix, kNotRegular, refusal);
     if (kept.empty()) {
         LogHandheld("Wexal - " + what + " stays: " + PathToUtf8(refusal));
         return false;
     }
     LogHandheld("Wexal - " + what + " is set aside, never opened, as " + PathToUtf8(kept) + ": " +
-                (error == EEXIST   ? std::string("a route file has the route file's name")
+                (taken             ? std::string("a route file has the route file's name")
+                 : error == EEXIST ? PathToUtf8(folders.Routes().Name(folders.RouteName())) +
+                                         ": the file system can neither rename without "
+                                         "replacing nor link"
                  : error == EISDIR ? std::string("a folder would keep the next export out")
                                    : PathToUtf8(WhyNotMoved(claims, folders.Routes(),
                                                             folders.RouteName(), error))));

@@ -52,8 +52,8 @@ void KeepCameDown(RouteFolders& folders, const TurnLock& held);
 // Moves the claimed file held by `held`, every meter of which reached the
 // handheld, into the history under `baseName` (HistoryRotation.h): first to
 // its downloaded name (where a file left downloaded already is), then into
-// the history. When the history cannot take it, it stays downloaded, which
-// keeps it from every later download (logged). 0 when the file reached the
-// history, -1 when it did not.
+// the history under the claim turn. When the history cannot take it, it
+// stays downloaded, which keeps it from every later download (logged). 0
+// when the file reached the history, -1 when it did not.
 std::int32_t MoveDownloadedIntoHistory(RouteFolders& folders, const TurnLock& held,
                                        const std::string& baseName);

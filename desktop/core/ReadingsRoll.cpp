@@ -97,7 +97,8 @@ int TakeOffRolledName(const files::SharedFolder& rollFolder, const std::string& 
     for (int number = 1; number <= kKeptNames; ++number) {
         kept = "." + rolledName + std::string(kNotRolledSuffix) +
                (number == 1 ? std::string() : std::to_string(number));
-        error = files::Move(rollFolder, rolledName, rollFolder, kept, files::Onto::LockedName);
+        // Another roll into this folder may pick the same name at once.
+        error = files::Move(rollFolder, rolledName, rollFolder, kept, files::Onto::ReservedName);
         if (error != EEXIST) {
             break;
         }
@@ -116,10 +117,10 @@ Outcome MoveHeldFile(const files::SharedFolder& folder, const std::string& name,
                      const struct stat& held, const std::string& rolled) {
     std::string rolledName;
     const files::SharedFolder rollFolder = files::SharedFolder::Holding(rolled, rolledName);
-    // The rolled name is made new, and the readings file's is written only
-    // under the billing-file lock, which the roll holds.
+    // The rolled name is made new, but another readings file may roll into
+    // this folder in the same second, under its own lock.
     const int error = rollFolder.IsOpen() ? files::Move(folder, name, rollFolder, rolledName,
-                                                        files::Onto::LockedName)
+                                                        files::Onto::ReservedName)
                                           : rollFolder.Error();
     if (error != 0) {
         return NotRolled(Found::kFailed, error);

@@ -130,13 +130,34 @@ int ShareLikeFile(int fd, int like) {
     return ShareLike(fd, like, kReplacedFileBits, /*file=*/false);
 }
 
+mode_t FileModeLikeFolder(int folder) {
+    struct stat shared {};
+    return ::fstat(folder, &shared) == 0 ? shared.st_mode & kFileBits : S_IRUSR | S_IWUSR;
+}
+
+int ShareIfLeftPrivate(int fd, int folder) {
+    struct stat made {};
+    struct stat shared {};
+    if (::fstat(fd, &made) != 0 || ::fstat(folder, &shared) != 0) {
+        return errno;
+    }
+    const mode_t wanted = shared.st_mode & kFileBits;
+    const bool leftPrivate = S_ISREG(made.st_mode) && made.st_uid == ::geteuid() &&
+                             made.st_nlink == 1 && made.st_size == 0 &&
+                             (made.st_mode & wanted) != wanted;
+    return leftPrivate ? ShareLikeFolder(fd, folder, /*file=*/true) : 0;
+}
+
 namespace {
 
 // Makes the file `name` exclusively under its name and shares it through its
 // descriptor before anything is written: where it cannot be moved into place
-// without replacing. A kill before the share leaves it private to this user.
+// without replacing. Made with the folder's file bits, a kill before the
+// share leaves it narrowed by the umask alone, and its next open by this
+// user shares it (ShareIfLeftPrivate).
 int MakeUnderItsName(const SharedFolder& folder, const std::string& name, int flags, int& error) {
-    const int fd = folder.OpenFile(name, flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR, error);
+    const int fd = folder.OpenFile(name, flags | O_CREAT | O_EXCL,
+                                   FileModeLikeFolder(folder.Descriptor()), error);
     if (fd < 0) {
         return -1;
     }
@@ -156,8 +177,16 @@ int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, in
     // makes this open fail.
     for (int tries = 0; tries < 16; ++tries) {
         const int fd = folder.OpenFile(name, flags & ~(O_CREAT | O_EXCL), 0, error);
-        if (fd >= 0 || error != ENOENT) {
-            return fd;
+        if (fd >= 0) {
+            error = ShareIfLeftPrivate(fd, folder.Descriptor());
+            if (error == 0) {
+                return fd;
+            }
+            ::close(fd);
+            return -1;
+        }
+        if (error != ENOENT) {
+            return -1;
         }
         std::string temporary;
         const int made =

@@ -4,6 +4,8 @@
 // the sync that made it, and lets in no one whom the folder keeps out.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/files/MoveWithoutReplacing.h"
@@ -26,6 +28,18 @@ int ShareLikeFolder(int fd, int folder, bool file);
 // file did.
 int ShareLikeFile(int fd, int like);
 
+// The permission bits the folder open as `folder` gives its files (& 0666),
+// for a file made exclusively under its own name, which is shared only after
+// its making: so only the umask narrows it should the sharing never come.
+mode_t FileModeLikeFolder(int folder);
+
+// A file that a killed sync made exclusively under its name and left before
+// its share, open as `fd` in the folder open as `folder`, is shared now
+// (ShareLikeFolder): one of this user's, with one name, empty (a file
+// narrowed on purpose holds data) and without some bit the folder gives its
+// files. Checked on the descriptor. 0, or the errno of the share.
+int ShareIfLeftPrivate(int fd, int folder);
+
 // Opens the regular file `name` of `folder` with `flags` (as
 // SharedFolder::OpenFile, without O_CREAT). Where nothing has the name, the
 // file is first made under a temporary name beginning "." + `name` + "-",
@@ -34,8 +48,9 @@ int ShareLikeFile(int fd, int like);
 // permissions, and a file that another sync made meanwhile is opened instead.
 // Where such a move is refused (EPERM, EOPNOTSUPP: a share that can neither
 // rename without replacing nor link), the file is made exclusively under its
-// name and shared through its descriptor before it is given back. The
-// descriptor, or -1 with `error`.
+// name and shared through its descriptor before it is given back. One that
+// is there already is shared first where a killed sync left it private
+// (ShareIfLeftPrivate). The descriptor, or -1 with `error`.
 int OpenOrMakeLikeFolder(const SharedFolder& folder, const std::string& name, int flags, Onto onto,
                          int& error);
 

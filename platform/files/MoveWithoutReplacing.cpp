@@ -26,6 +26,15 @@ bool Taken(At at) {
     return ::fstatat(at.folder, at.name, &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// Whether the two names are one file.
+bool SameFile(At one, At other) {
+    struct stat first {};
+    struct stat second {};
+    return ::fstatat(one.folder, one.name, &first, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(other.folder, other.name, &second, AT_SYMLINK_NOFOLLOW) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool IsFolder(At at) {
     struct stat info {};
     return ::fstatat(at.folder, at.name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
@@ -46,10 +55,50 @@ int MoveByLinking(At from, At to) {
     }
     if (::unlinkat(from.folder, from.name, 0) != 0) {
         const int error = errno;
-        ::unlinkat(to.folder, to.name, 0);
+        // Undone only while the name still holds our file: one that another
+        // program put there since (a newer export) stays.
+        if (SameFile(from, to)) {
+            ::unlinkat(to.folder, to.name, 0);
+        }
         return error;
     }
     return 0;
+}
+
+// Makes an empty file of our own under `to` (an empty folder, for a folder:
+// rename(2) replaces only its like), so that no other mover takes the name,
+// and renames `from` over it; the placeholder goes again where the rename
+// fails.
+int RenameOntoReserved(At from, At to) {
+    struct stat source {};
+    if (::fstatat(from.folder, from.name, &source, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno;
+    }
+    const bool folder = S_ISDIR(source.st_mode);
+    if (folder) {
+        if (::mkdirat(to.folder, to.name, 0700) != 0) {
+            return errno;
+        }
+    } else {
+        const int made = ::openat(to.folder, to.name,
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (made < 0) {
+            return errno;
+        }
+        ::close(made);
+    }
+    struct stat reserved {};
+    const bool looked = ::fstatat(to.folder, to.name, &reserved, AT_SYMLINK_NOFOLLOW) == 0;
+    if (::renameat(from.folder, from.name, to.folder, to.name) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    struct stat named {};
+    if (looked && ::fstatat(to.folder, to.name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == reserved.st_dev && named.st_ino == reserved.st_ino) {
+        ::unlinkat(to.folder, to.name, folder ? AT_REMOVEDIR : 0);
+    }
+    return error;
 }
 
 }  // namespace
@@ -73,6 +122,8 @@ int Move(const SharedFolder& fromFolder, const std::string& from, const SharedFo
     switch (onto) {
         case Onto::LockedName:
             return RenameIfFree(source, target);
+        case Onto::ReservedName:
+            return RenameOntoReserved(source, target);
         case Onto::SharedName: {
             const int linked = MoveByLinking(source, target);
             return NoHardLinks(linked) ? EEXIST : linked;

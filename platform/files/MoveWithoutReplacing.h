@@ -15,11 +15,16 @@
 namespace wexal::files {
 
 enum class Onto {
-    // No one gives a file this name without the lock the caller holds, or
-    // the caller makes the name new: a plain rename once the name is seen
-    // free. The file keeps its own inode, and its number even on a share
-    // that numbers inodes by name.
+    // No one gives a file this name without the lock the caller holds: a
+    // plain rename once the name is seen free. The file keeps its own inode,
+    // and its number even on a share that numbers inodes by name.
     LockedName,
+    // A name no lock covers that other movers may pick at the same moment
+    // (the rolled readings file's): the name is first reserved by making an
+    // empty file (for a folder, an empty folder) under it exclusively, then
+    // that one of our own is renamed over, which keeps the file's inode as
+    // LockedName does. A kill between leaves it empty under the name.
+    ReservedName,
     // Another program may put its file under this name at any moment (the
     // billing system's route file): a link and an unlink, never a rename
     // that could replace that file; where the file system has no hard links

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,10 +20,15 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "conduit/routefile/ClaimNames.h"
+#include "conduit/routefile/ClaimTurn.h"
+#include "conduit/routefile/RouteFileClaim.h"
+#include "conduit/routefile/RouteFolders.h"
 #include "desktop/core/ReadingsRoll.h"
+#include "platform/files/MoveWithoutReplacing.h"
 #include "tests/conduit/NumberedRoutes.h"
 #include "tests/conduit/OfficeGroup.h"
 #include "tests/conduit/SyncProcess.h"
@@ -30,6 +36,9 @@
 #include "tests/conduit/WriteFaults.h"
 #include "tests/desktop/core/FixedClock.h"
 #include "tests/desktop/windows/ScriptedMessages.h"
+#include "tests/support/LockWaiters.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -315,6 +324,205 @@ TEST(ShareKindsTest, EveryShareServesEveryClerk) {
     ::umask(umask);
 }
 
+// Names that the fallback renames onto once they are seen free, but that no
+// one file's lock covers: the history beside a folder of route files (each
+// sync holds its own file's turn, and the claim turn for the history) and the
+// rolled name in a roll folder that two readings files roll into (each roll
+// holds only its own file's lock). A second mover that gets in between the
+// look and the rename must never have its file replaced while both say that
+// they moved it; nor may a move onto the route file's name that is undone
+// remove the newer export the billing system wrote there meanwhile.
+TEST(ShareKindsTest, AMoveOntoANameNoOneLockCoversReplacesNothing) {
+    const ShareKind& share = kShares[0];
+    {
+        SCOPED_TRACE("two route files of one folder into one history");
+        wexal::testing::TempDir dir;
+        RouteFolders a((dir / "a.txt").string());
+        RouteFolders b((dir / "b.txt").string());
+        std::string reason;
+        ASSERT_EQ(a.OpenOrMakeClaims(reason), 0) << reason;
+        ASSERT_EQ(b.OpenClaims(), 0);
+        WriteFile(a.ClaimedPath(kDownloaded), "export a\n");
+        WriteFile(b.ClaimedPath(kDownloaded), "export b\n");
+        TurnLock heldA;
+        TurnLock heldB;
+        ASSERT_EQ(heldA.Take(a.Claims(), a.Claimed(kDownloaded)), Ownership::Taken);
+        ASSERT_EQ(heldB.Take(b.Claims(), b.Claimed(kDownloaded)), Ownership::Taken);
+        // The other sync moves its file in between, or waits for its turn.
+        std::atomic<std::int32_t> other = 1;
+        std::thread second;
+        const OnShare on(share, [&](const std::string& path) {
+            if (!second.joinable() && path.ends_with("a.txt.downloaded")) {
+                second =
+                    std::thread([&] { other = MoveDownloadedIntoHistory(b, heldB, "PriorD"); });
+                wexal::testing::WaitUntil([&] {
+                    return other != 1 ||
+                           wexal::testing::SomeoneWaitsToLock(dir / ".wexal" / "claims.lock");
+                });
+            }
+        });
+        const std::int32_t first = MoveDownloadedIntoHistory(a, heldA, "PriorD");
+        ASSERT_TRUE(second.joinable());
+        second.join();
+        Lines history;
+        for (const char* name : {"PriorD01", "PriorD02"}) {
+            if (fs::exists(dir / name)) {
+                history.push_back(ReadFile(dir / name));
+            }
+        }
+        // Either one rotation failed (and its file stays), or both files
+        // are in the history.
+        if (first == 0 && other == 0) {
+            std::sort(history.begin(), history.end());
+            EXPECT_EQ(history, (Lines{"export a\n", "export b\n"}));
+        }
+    }
+    {
+        SCOPED_TRACE("two readings files rolled into one folder at one second");
+        wexal::testing::TempDir dir;
+        const fs::path rolls = dir / "rolls";
+        fs::create_directory(rolls);
+        WriteFile(dir / "readings-1.txt", "reading of interface 1\r\n");
+        WriteFile(dir / "readings-2.txt", "reading of interface 2\r\n");
+        wexal::testing::FixedClock clock({2026, 12, 8, 7, 34, 37});
+        wexal::testing::ScriptedMessages messages;
+        bool inside = false;
+        bool second = false;
+        const OnShare on(share, [&](const std::string& path) {
+            if (!inside && path.ends_with("readings-1.txt")) {
+                inside = true;
+                second = wexal::desktop::RollReadings((dir / "readings-2.txt").string(),
+                                                      rolls.string(), clock, messages);
+            }
+        });
+        const bool first = wexal::desktop::RollReadings((dir / "readings-1.txt").string(),
+                                                        rolls.string(), clock, messages);
+        Lines kept;
+        for (const auto& entry : fs::directory_iterator(rolls)) {
+            kept.push_back(ReadFile(entry.path()));
+        }
+        for (const char* left : {"readings-1.txt", "readings-2.txt"}) {
+            if (fs::exists(dir / left)) {
+                kept.push_back(ReadFile(dir / left));
+            }
+        }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, (Lines{"reading of interface 1\r\n", "reading of interface 2\r\n"}))
+            << "rolled: " << first << ", " << second;
+    }
+    {
+        SCOPED_TRACE("a move onto the route file's name undone after a newer export came");
+        wexal::testing::TempDir dir;
+        WriteFile(dir / "route.txt.downloading", "export a\n");
+        const wexal::files::SharedFolder routes(dir.path().string());
+        // Between the link and the unlink, the claimed name goes (so the
+        // unlink fails) and a newer export replaces the linked name.
+        const OnShare on(share, [&](const std::string& path) {
+            if (path.ends_with(".downloading") && fs::exists(dir / "route.txt") &&
+                !fs::exists(dir / "kept")) {
+                fs::rename(dir / "route.txt.downloading", dir / "kept");
+                WriteFile(dir / "newer", "export b\n");
+                fs::rename(dir / "newer", dir / "route.txt");
+            }
+        });
+        EXPECT_NE(wexal::files::Move(routes, "route.txt.downloading", routes, "route.txt",
+                                     wexal::files::Onto::SharedName),
+                  0);
+        EXPECT_EQ(ReadFile(dir / "route.txt"), "export b\n");
+        EXPECT_EQ(ReadFile(dir / "kept"), "export a\n");
+    }
+}
+
+// What a sync on such a share logs is so: a claimed file that another
+// sync's trial gives back to its name after this one looked is in that
+// sync's turn, and a route file's name that is free is not called taken.
+TEST(ShareKindsTest, ALineSaysWhatHappened) {
+    const mode_t umask = ::umask(022);
+    {
+        SCOPED_TRACE("a claimed file given back by another sync's trial");
+        ShareOffice o;
+        o.Export("0000");
+        o.Sync();
+        fs::remove(o.Claims() / "claims.lock");
+        o.Export("0001");
+        // While this sync makes the lock, after it looked at the claimed
+        // names.
+        bool given = false;
+        const OnShare on(kShares[0], [&](const std::string& path) {
+            if (!given && path.find("claims.lock-") != std::string::npos) {
+                given = true;
+                WriteFile(o.Left(), StandardRouteLine({.route = "0002"}));
+            }
+        });
+        EXPECT_EQ(Failures(o.Sync()), Lines{});
+        EXPECT_TRUE(given);
+        EXPECT_TRUE(fs::exists(o.RouteFile()));
+    }
+    {
+        SCOPED_TRACE("a link under the claimed name, the route file's name free");
+        ShareOffice o;
+        o.Export("0000");
+        o.Sync();
+        fs::create_symlink("elsewhere", o.Left());
+        const OnShare on(kShares[1]);
+        const Lines failures = Failures(o.Sync());
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_TRUE(failures[0].ends_with(
+            "route.txt: the file system can neither rename without replacing nor link"))
+            << failures[0];
+    }
+    ::umask(umask);
+}
+
+// A clerk's sync killed where a share that can neither rename without
+// replacing nor link has it make a lock exclusively under its name, before
+// the lock is shared (the billing files' lock at his first upload, the claim
+// lock that the office took away), then syncing again: the other clerk still
+// uploads and gets the next export.
+TEST(ShareKindsTest, AClerkKilledWhileALockIsMadeBlocksNoOtherClerk) {
+    ASSERT_EQ(::geteuid(), 0u) << "needs root to sync as other users";
+    const mode_t umask = ::umask(022);
+    for (const char* lock : {"readings.txt.lock", "claims.lock"}) {
+        SCOPED_TRACE(lock);
+        ShareOffice o;
+        const bool claims = std::string(lock) == "claims.lock";
+        o.ExportRoute("0001", 3);
+        EXPECT_EQ(Failures(o.SyncIn("11", wexal::testing::kClerk)), Lines{});
+        o.office.Bed().UseHandheld(o.Handheld("11", wexal::testing::kClerk));
+        KeyCounts expected;
+        wexal::testing::ReadRoute(o.office, "0001", 3, "00019", expected);
+        o.Handheld("11", wexal::testing::kClerk);
+        if (claims) {
+            fs::remove(o.Claims() / "claims.lock");
+        }
+        o.ExportRoute("0002", 3);
+        {
+            const OnShare on(kShares[1], [lock](const std::string& path) {
+                if (fs::path(path).filename() == lock) {
+                    ::kill(::getpid(), SIGKILL);
+                }
+            });
+            SyncProcess killed(
+                o.Handheld("11", wexal::testing::kClerk), o.office.Bed().Folder() / "killed.log",
+                nullptr, [] { return wexal::testing::JoinOfficeGroupAs(wexal::testing::kClerk); });
+            const int status = killed.Wait();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        }
+        const OnShare on(kShares[1]);
+        // The killed clerk syncs again; then the other clerk downloads what
+        // is there, reads it and uploads.
+        o.SyncIn("11", wexal::testing::kClerk);
+        o.ExportRoute("0002", 3);
+        EXPECT_EQ(Failures(o.SyncIn("12", wexal::testing::kOtherClerk)), Lines{});
+        o.office.Bed().UseHandheld(o.Handheld("12", wexal::testing::kOtherClerk));
+        EXPECT_EQ(o.office.RouteList(), Lines{"0002 3 R"});
+        wexal::testing::ReadRoute(o.office, "0002", 3, "00029", expected);
+        o.Handheld("12", wexal::testing::kOtherClerk);
+        EXPECT_EQ(Failures(o.SyncIn("12", wexal::testing::kOtherClerk)), Lines{});
+    }
+    ::umask(umask);
+}
+
 // A sync killed at each step of its moves on such a share, where it takes a
 // file a killed sync left claimed (alone, or with a newer export) and makes
 // the claim folder's lock the office took away: the next syncs bring every
@@ -354,16 +562,7 @@ TEST(ShareKindsTest, KillAtEachStepOfAMoveLosesAndDoublesNoExport) {
                 const OnShare on(share);
                 o.Sync();
                 o.Sync();
-                // A kill between the trial's two renames sets the left file
-                // aside as incomplete, for the office to look at.
-                Lines exports = newer ? Lines{next, left, before} : Lines{left, before};
-                const fs::path aside = o.Claims() / "route.txt.incomplete";
-                if (fs::exists(aside)) {
-                    EXPECT_EQ(ReadFile(aside), left);
-                    fs::remove(aside);
-                    exports.erase(std::find(exports.begin(), exports.end(), left));
-                }
-                o.ExpectCameDown(exports);
+                o.ExpectCameDown(newer ? Lines{next, left, before} : Lines{left, before});
             }
         }
     }

@@ -388,6 +388,11 @@ extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t siz
         errno = EOPNOTSUPP;
         return -1;
     }
+    // Sharing a file just made is a step too: a kill before it leaves the
+    // file private.
+    if (g_share != nullptr) {
+        BeforeStep(OpenedName(fd));
+    }
     return next(fd, name, value, size, flags);
 }
 

@@ -96,7 +96,8 @@ struct ShareKind {
 // While alive, every file answers as on `kind`, and `beforeStep` (when
 // given) runs before each rename, link and unlink with the path of the name
 // it takes or removes: it may end the process there, to kill a sync at a
-// known step of a move. Children forked meanwhile keep it.
+// known step of a move; and before each access ACL given to a file (its
+// share), with the file's path. Children forked meanwhile keep it.
 class OnShare {
   public:
     explicit OnShare(const ShareKind& kind,

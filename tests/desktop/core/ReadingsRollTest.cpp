@@ -10,8 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "desktop/core/ReadingsRoll.h"
@@ -30,6 +32,19 @@ namespace {
 namespace fs = std::filesystem;
 using desktop::LocalDateTime;
 using desktop::RollReadings;
+
+// Every pair of one of `firsts` and one of `seconds`.
+template <typename First, typename Second, std::size_t kFirsts, std::size_t kSeconds>
+std::vector<std::pair<First, Second>> Each(const First (&firsts)[kFirsts],
+                                           const Second (&seconds)[kSeconds]) {
+    std::vector<std::pair<First, Second>> pairs;
+    for (const First& first : firsts) {
+        for (const Second& second : seconds) {
+            pairs.emplace_back(first, second);
+        }
+    }
+    return pairs;
+}
 
 constexpr LocalDateTime kRollTime{2026, 12, 8, 7, 34, 37};
 const std::string kLines = "first reading\r\nsecond reading\r\n";
@@ -232,7 +247,8 @@ TEST_F(ReadingsRollTest, WaitsForWhoeverHoldsTheBillingFileLock) {
 // file, a folder of his or a FIFO, and may swap in another before the roll
 // puts the first back. What reaches the roll folder must be the file looked
 // at; anything else is refused, and what could not go back is removed or,
-// holding data, kept under a name that names no roll.
+// holding data, kept under a name that names no roll; on a share that cannot
+// rename without replacing too.
 TEST_F(ReadingsRollTest, WhatIsSwappedInAfterTheLookIsNotRolled) {
     WriteFile(dir_ / "roots.txt", kLines);
     using Put = void (*)(const fs::path& readings);
@@ -255,8 +271,12 @@ TEST_F(ReadingsRollTest, WhatIsSwappedInAfterTheLookIsNotRolled) {
         {"his file, and a link before the put-back",
          [](const fs::path& p) { WriteFile(p, "his\r\n"); }, desktop::kNoReadingFile, link, true},
     };
-    for (const Swap& swap : swaps) {
-        SCOPED_TRACE(swap.what);
+    for (const auto& [swap, share] : Each(swaps, {false, true})) {
+        SCOPED_TRACE(std::string(swap.what) + (share ? ", on a share" : ""));
+        std::optional<OnShare> on;
+        if (share) {
+            on.emplace(ShareKind{"EINVAL", EINVAL, true, true, false});
+        }
         fs::remove_all(Readings());
         WriteFile(Readings(), kLines);
         // The roll folder is opened after the look and before the move.
@@ -295,8 +315,14 @@ TEST_F(ReadingsRollTest, WhatIsSwappedInAfterTheLookIsNotRolled) {
 
 TEST(MoveWithoutReplacingTest, EveryWayOfMovingRefusesTheSameThings) {
     using files::Onto;
-    for (const Onto onto : {Onto::LockedName, Onto::SharedName, Onto::UnlockedName}) {
-        SCOPED_TRACE(static_cast<int>(onto));
+    for (const auto& [onto, share] :
+         Each({Onto::LockedName, Onto::SharedName, Onto::UnlockedName, Onto::ReservedName},
+              {false, true})) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(onto)) + (share ? ", on a share" : ""));
+        std::optional<OnShare> on;
+        if (share) {
+            on.emplace(ShareKind{"EINVAL", EINVAL, true, true, false});
+        }
         TempDir dir;
         const files::SharedFolder folder(dir.path().string());
         WriteFile(dir / "from", "bytes");
@@ -309,6 +335,8 @@ TEST(MoveWithoutReplacingTest, EveryWayOfMovingRefusesTheSameThings) {
         const files::SharedFolder otherFolder(other.path().string());
         EXPECT_EQ(files::Move(folder, "from", otherFolder, "to", onto), EXDEV);
         EXPECT_EQ(ReadFile(dir / "from"), "bytes");
+
+        EXPECT_TRUE(fs::is_empty(other.path())) << "a placeholder stays";
 
         const ino_t inode = InodeOf(dir / "from");
         EXPECT_EQ(files::Move(folder, "from", folder, "to", onto), 0);
