@@ -21,6 +21,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "platform/files/FolderShare.h"
 #include "platform/files/RegularFile.h"
 #include "tests/support/MissingDependency.h"
 #include "tests/support/TempDir.h"
@@ -185,6 +186,31 @@ TEST(SharedFolderTest, WithoutProcNoFileIsOpenedByItsNameAgain) {
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(ReadFile(dir / "file.txt"), "lines\n");
+}
+
+// FAILS (proof of a fault): an open of a file that is there already changes
+// the mode of an empty file of this user's that it did not make. The office
+// keeps the exceptions file and the readings file's lock private (0600) in a
+// folder that others may read; the first open widens both to the folder's
+// file bits (0644): a file narrowed on purpose is narrowed no more, and every
+// later line of it is readable by all.
+TEST(SharedFolderTest, AnOpenNeverWidensAnEmptyFileTheOfficeNarrowed) {
+    wexal::testing::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    for (const char* name : {"exceptions.txt", "readings.txt.lock"}) {
+        SCOPED_TRACE(name);
+        WriteFile(dir.path() / name, "");
+        ASSERT_EQ(::chmod((dir.path() / name).c_str(), 0600), 0);
+        const SharedFolder folder(dir.path().string());
+        int error = 0;
+        const int fd =
+            OpenOrMakeLikeFolder(folder, name, O_WRONLY | O_APPEND, Onto::UnlockedName, error);
+        ASSERT_GE(fd, 0) << std::strerror(error);
+        ::close(fd);
+        struct stat info {};
+        ASSERT_EQ(::stat((dir.path() / name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
 }
 
 }  // namespace
