@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "platform/files/MoveWithoutReplacing.h"
@@ -135,6 +138,23 @@ mode_t FileModeLikeFolder(int folder) {
     return ::fstat(folder, &shared) == 0 ? shared.st_mode & kFileBits : S_IRUSR | S_IWUSR;
 }
 
+namespace {
+
+// The process's umask, read without changing it (umask(2) would, for every
+// thread); nothing where it cannot be read.
+std::optional<mode_t> CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int ShareIfLeftPrivate(int fd, int folder) {
     struct stat made {};
     struct stat shared {};
@@ -142,9 +162,13 @@ int ShareIfLeftPrivate(int fd, int folder) {
         return errno;
     }
     const mode_t wanted = shared.st_mode & kFileBits;
+    // Only what bears the mode of a making stopped before its share: a file
+    // the office narrowed on purpose is left as it is.
+    const std::optional<mode_t> umask = CurrentUmask();
     const bool leftPrivate = S_ISREG(made.st_mode) && made.st_uid == ::geteuid() &&
                              made.st_nlink == 1 && made.st_size == 0 &&
-                             (made.st_mode & wanted) != wanted;
+                             (made.st_mode & wanted) != wanted && umask &&
+                             (made.st_mode & 07777) == (wanted & ~*umask);
     return leftPrivate ? ShareLikeFolder(fd, folder, /*file=*/true) : 0;
 }
 

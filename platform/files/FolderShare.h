@@ -35,9 +35,11 @@ mode_t FileModeLikeFolder(int folder);
 
 // A file that a killed sync made exclusively under its name and left before
 // its share, open as `fd` in the folder open as `folder`, is shared now
-// (ShareLikeFolder): one of this user's, with one name, empty (a file
-// narrowed on purpose holds data) and without some bit the folder gives its
-// files. Checked on the descriptor. 0, or the errno of the share.
+// (ShareLikeFolder): one of this user's, with one name, empty, and with
+// just the bits its making gave it (the folder's file bits less the umask),
+// which lack some bit the folder gives its files; a file the office
+// narrowed otherwise is left as it is. Checked on the descriptor. 0, or the
+// errno of the share.
 int ShareIfLeftPrivate(int fd, int folder);
 
 // Opens the regular file `name` of `folder` with `flags` (as

@@ -188,13 +188,11 @@ TEST(SharedFolderTest, WithoutProcNoFileIsOpenedByItsNameAgain) {
     EXPECT_EQ(ReadFile(dir / "file.txt"), "lines\n");
 }
 
-// FAILS (proof of a fault): an open of a file that is there already changes
-// the mode of an empty file of this user's that it did not make. The office
-// keeps the exceptions file and the readings file's lock private (0600) in a
-// folder that others may read; the first open widens both to the folder's
-// file bits (0644): a file narrowed on purpose is narrowed no more, and every
-// later line of it is readable by all.
+// The office keeps the exceptions file and the readings file's lock private
+// (0600) in a folder that others may read: an open shares only what a
+// making stopped before its share left, never a file narrowed on purpose.
 TEST(SharedFolderTest, AnOpenNeverWidensAnEmptyFileTheOfficeNarrowed) {
+    const mode_t umask = ::umask(022);
     wexal::testing::TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     for (const char* name : {"exceptions.txt", "readings.txt.lock"}) {
@@ -211,6 +209,7 @@ TEST(SharedFolderTest, AnOpenNeverWidensAnEmptyFileTheOfficeNarrowed) {
         ASSERT_EQ(::stat((dir.path() / name).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0600u);
     }
+    ::umask(umask);
 }
 
 }  // namespace
