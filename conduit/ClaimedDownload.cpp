@@ -124,22 +124,14 @@ class RouteFileTurn {
     // A file left downloaded by an earlier sync goes into the history now and
     // is never downloaded again; while it cannot, the route file waits.
     std::optional<bool> SettleDownloaded() {
-        const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(kDownloaded));
-        if (owner == Ownership::Gone || MovedAway(kDownloaded, owner)) {
-            return std::nullopt;
-        }
-        if (owner != Ownership::Taken) {
-            return LeftAsTurnSays(folders_, kDownloaded, owner, lock_);
+        if (std::optional<bool> ended; !TakeLeft(kDownloaded, ended)) {
+            return ended;
         }
         // Its move to the downloaded name by linking stopped before the
         // unlink: the downloading name is no claim of its own.
         wexal::files::DropNameOfStoppedMove(folders_.Claims(), folders_.Claimed(kDownloading),
                                             folders_.Claims(), folders_.Claimed(kDownloaded));
-        const std::string route = retainByRoute_ != 0
-                                      ? RouteOfFile(vendor_, lock_.Descriptor()).value_or("")
-                                      : std::string();
-        if (MoveDownloadedIntoHistory(folders_, lock_,
-                                      HistoryBaseName(retainByRoute_ != 0, route)) != 0) {
+        if (!MoveIntoHistory()) {
             if (RouteFileIsThere(folders_)) {
                 LogHandheldError(
                     "Wexal - Route file not downloaded while the one downloaded before waits "
@@ -149,9 +141,53 @@ class RouteFileTurn {
             return true;
         }
         mark_.Remove(folders_, lock_);
+        return Settled();
+    }
+
+    // Takes the turn of what an earlier sync left under `suffix`: true when
+    // this sync holds it now; else `ended` is the turn's result where it ends
+    // here (nothing: there is nothing left, or it was moved away).
+    bool TakeLeft(std::string_view suffix, std::optional<bool>& ended) {
+        const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(suffix));
+        if (owner == Ownership::Gone || MovedAway(suffix, owner)) {
+            return false;
+        }
+        if (owner != Ownership::Taken) {
+            ended = LeftAsTurnSays(folders_, suffix, owner, lock_);
+            return false;
+        }
+        return true;
+    }
+
+    // The file held went into the history: the next step claims the route
+    // file, if there is one.
+    std::optional<bool> Settled() {
         lock_.Release();
         settled_ = true;
         return std::nullopt;
+    }
+
+    // Moves the claimed file held, every meter of which came down, into the
+    // history under the name its route gives it where the history is kept by
+    // route: whether it got there (else logged).
+    bool MoveIntoHistory(const std::string& route) {
+        return MoveDownloadedIntoHistory(folders_, lock_,
+                                         HistoryBaseName(retainByRoute_ != 0, route)) == 0;
+    }
+    bool MoveIntoHistory() {
+        return MoveIntoHistory(retainByRoute_ != 0
+                                   ? RouteOfFile(vendor_, lock_.Descriptor()).value_or("")
+                                   : std::string());
+    }
+
+    // The file of an interrupted sync stays claimed: this sync could not
+    // move it on, and the route file waits.
+    static bool CouldNotMoveOn(const std::string& claimed, const std::string& refusal) {
+        LogHandheldError(
+            "Wexal - Route file of an interrupted HotSync not downloaded, this HotSync could "
+            "not move it on: " +
+            claimed + ": " + PathToUtf8(refusal));
+        return true;
     }
 
     // What is no regular file under a claimed name is moved away, never
@@ -163,22 +199,13 @@ class RouteFileTurn {
     // One that an interrupted sync stopped trying at: it goes back to its
     // downloading name, and the next step settles it.
     std::optional<bool> SettleTrial() {
-        const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(kTrial));
-        if (owner == Ownership::Gone || MovedAway(kTrial, owner)) {
-            return std::nullopt;
+        if (std::optional<bool> ended; !TakeLeft(kTrial, ended)) {
+            return ended;
         }
-        if (owner != Ownership::Taken) {
-            return LeftAsTurnSays(folders_, kTrial, owner, lock_);
-        }
-        const std::string trial = PathToUtf8(folders_.ClaimedPath(kTrial));
         std::string refusal;
         switch (ReturnTrial(folders_, refusal)) {
             case LeftClaim::Stuck:
-                LogHandheldError(
-                    "Wexal - Route file of an interrupted HotSync not downloaded, this HotSync "
-                    "could not move it on: " +
-                    trial + ": " + PathToUtf8(refusal));
-                return true;
+                return CouldNotMoveOn(PathToUtf8(folders_.ClaimedPath(kTrial)), refusal);
             case LeftClaim::SetAside:
                 LogHandheldError("Wexal - Route file of an interrupted HotSync kept as " +
                                  PathToUtf8(refusal) +
@@ -192,12 +219,8 @@ class RouteFileTurn {
     // One that an interrupted sync claimed is older than any under the route
     // file's name: it goes first, when this sync can move it on.
     std::optional<bool> SettleDownloading() {
-        const Ownership owner = lock_.Take(folders_.Claims(), folders_.Claimed(kDownloading));
-        if (owner == Ownership::Gone || MovedAway(kDownloading, owner)) {
-            return std::nullopt;
-        }
-        if (owner != Ownership::Taken) {
-            return LeftAsTurnSays(folders_, kDownloading, owner, lock_);
+        if (std::optional<bool> ended; !TakeLeft(kDownloading, ended)) {
+            return ended;
         }
         if (DownloadMark::Read(folders_, lock_).value_or(false)) {
             return MoveOnWhatCameDown();
@@ -206,11 +229,7 @@ class RouteFileTurn {
         std::string refusal;
         const LeftClaim left = MoveOnLeftClaim(folders_, refusal);
         if (left == LeftClaim::Stuck) {
-            LogHandheldError(
-                "Wexal - Route file of an interrupted HotSync not downloaded, this HotSync could "
-                "not move it on: " +
-                claimed + ": " + PathToUtf8(refusal));
-            return true;
+            return CouldNotMoveOn(claimed, refusal);
         }
         LogInfo("Wexal - Route file of an interrupted HotSync downloaded again: " + claimed);
         // Given back, it is the route file again and claimed as one.
@@ -297,19 +316,12 @@ class RouteFileTurn {
             "Wexal - Route file of an interrupted HotSync came down before, it is not "
             "downloaded again: " +
             PathToUtf8(folders_.ClaimedPath(kDownloading)));
-        const std::string route = retainByRoute_ != 0
-                                      ? RouteOfFile(vendor_, lock_.Descriptor()).value_or("")
-                                      : std::string();
-        const bool intoHistory =
-            MoveDownloadedIntoHistory(folders_, lock_,
-                                      HistoryBaseName(retainByRoute_ != 0, route)) == 0;
+        const bool intoHistory = MoveIntoHistory();
         MovedOn(intoHistory);
         if (!intoHistory) {
             return true;
         }
-        lock_.Release();
-        settled_ = true;
-        return std::nullopt;
+        return Settled();
     }
 
     // After the move of a file that came down: where it is still claimed, it
@@ -337,9 +349,7 @@ class RouteFileTurn {
         // incomplete, it would come down twice.
         if (complete) {
             mark_.CameDown();
-            const bool intoHistory =
-                MoveDownloadedIntoHistory(folders_, lock_,
-                                          HistoryBaseName(retainByRoute_ != 0, routeOfFile)) == 0;
+            const bool intoHistory = MoveIntoHistory(routeOfFile);
             const bool stillClaimed =
                 lock_.Names(folders_.Claims(), folders_.Claimed(kDownloading));
             MovedOn(intoHistory);
