@@ -1,6 +1,7 @@
 #include "conduit/UploadJournal.h"
 #include "platform/files/Flush.h"
 #include "platform/files/FolderShare.h"
+#include "platform/files/RegularFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -24,20 +25,6 @@ constexpr const char* kWhole = "whole";
 // Far more than the journal of the largest route list; anything longer is no
 // journal of ours.
 constexpr std::size_t kLongestJournal = 16u << 20;
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
 
 // The billing file and the journal are regular files: anything else put in
 // the place of one is refused at once, never followed, waited on or opened.
@@ -463,7 +450,8 @@ bool JournalCommit::Run() const {
     if (fd < 0) {
         return false;
     }
-    const bool written = WriteAll(fd, record_) && wexal::files::FlushFile(fd) == 0;
+    const bool written =
+        wexal::files::WriteWholly(fd, record_) == 0 && wexal::files::FlushFile(fd) == 0;
     return ::close(fd) == 0 && written;
 }
 
@@ -522,7 +510,7 @@ bool UploadJournal::Write(const Record* record) const {
     }
     const bool written =
         wexal::files::ShareLikeFolder(fd, folder_->Descriptor(), /*file=*/true) == 0 &&
-        WriteAll(fd, text) && wexal::files::FlushFile(fd) == 0;
+        wexal::files::WriteWholly(fd, text) == 0 && wexal::files::FlushFile(fd) == 0;
     // Renamed by name in the folder: a link under the journal's name would
     // itself be replaced, never what it names.
     if (!(::close(fd) == 0 && written) ||

@@ -10,7 +10,9 @@
 #include "conduit/routefile/ClaimNames.h"
 #include "conduit/routefile/ClaimTurn.h"
 #include "conduit/routefile/RouteFolders.h"
+#include "platform/files/Flush.h"
 #include "platform/files/FolderShare.h"
+#include "platform/files/RegularFile.h"
 
 namespace {
 
@@ -27,27 +29,7 @@ std::string FileLine(int fd) {
            std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "\n";
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
-
-DownloadMark::~DownloadMark() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
 
 void DownloadMark::Make(const RouteFolders& folders, const TurnLock& held) {
     const std::string name = folders.Claimed(kDownloadMark);
@@ -71,39 +53,34 @@ void DownloadMark::Make(const RouteFolders& folders, const TurnLock& held) {
     // Not flushed: lost, it says no more than no mark does. Cut short, it is
     // flushed with what it names.
     const std::string text = line + std::string(kComing);
-    if (!WriteAll(fd, text)) {
+    if (wexal::files::WriteWholly(fd, text) != 0) {
         ::close(fd);
         folders.Claims().Remove(name);
         return;
     }
-    fd_ = fd;
+    fd_.Reset(fd);
     named_ = line.size();
 }
 
 int DownloadMark::CameDown() {
-    if (fd_ < 0) {
+    if (fd_.Get() < 0) {
         return EBADF;
     }
-    return ::ftruncate(fd_, static_cast<off_t>(named_)) == 0 && ::fsync(fd_) == 0 ? 0 : errno;
+    return ::ftruncate(fd_.Get(), static_cast<off_t>(named_)) == 0 && ::fsync(fd_.Get()) == 0
+               ? 0
+               : errno;
 }
 
 void DownloadMark::Remove(const RouteFolders& folders, const TurnLock& held) {
     const std::string name = folders.Claimed(kDownloadMark);
     // Only the mark of the file held: another sync may have made its own
     // meanwhile, for the next file.
-    struct stat made {};
-    struct stat named {};
-    const bool own = fd_ >= 0
-                         ? ::fstat(fd_, &made) == 0 && folders.Claims().Look(name, named) == 0 &&
-                               made.st_ino == named.st_ino && made.st_dev == named.st_dev
-                         : Read(folders, held).has_value();
+    const bool own =
+        fd_.Get() >= 0 ? folders.Claims().Names(name, fd_.Get()) : Read(folders, held).has_value();
     if (own) {
         folders.Claims().Remove(name);
     }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_.Reset();
 }
 
 std::optional<bool> DownloadMark::Read(const RouteFolders& folders, const TurnLock& held) {

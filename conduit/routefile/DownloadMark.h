@@ -10,13 +10,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/OwnedFd.h"
+
 class RouteFolders;
 class TurnLock;
 
 class DownloadMark {
   public:
     DownloadMark() = default;
-    ~DownloadMark();
     DownloadMark(const DownloadMark&) = delete;
     DownloadMark& operator=(const DownloadMark&) = delete;
 
@@ -37,6 +38,6 @@ class DownloadMark {
     static std::optional<bool> Read(const RouteFolders& folders, const TurnLock& held);
 
   private:
-    int fd_ = -1;
+    wexal::files::OwnedFd fd_;
     std::size_t named_ = 0;  // the length of the line that names the file
 };

@@ -2,6 +2,7 @@
 #include "platform/files/Flush.h"
 #include "platform/files/FolderShare.h"
 #include "platform/files/OwnedFd.h"
+#include "platform/files/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,19 +54,6 @@ class TemporaryFile {
     OwnedFd fd_;
 };
 
-void WriteAll(int fd, std::string_view bytes, const std::string& target) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            Fail(target, "writing", errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 // The file that `given` names at the end of its chain of symbolic links (a
 // dangling link names the file it would point to).
 std::filesystem::path FollowLinks(const std::filesystem::path& given) {
@@ -90,7 +78,9 @@ void Replace(const SharedFolder& folder, const std::string& name, std::string_vi
     if (const int error = permit(temporary.Descriptor()); error != 0) {
         Fail(target, "setting permissions", error);
     }
-    WriteAll(temporary.Descriptor(), bytes, target);
+    if (const int error = WriteWholly(temporary.Descriptor(), bytes); error != 0) {
+        Fail(target, "writing", error);
+    }
     if (FlushFile(temporary.Descriptor()) != 0) {
         Fail(target, "flushing", errno);
     }

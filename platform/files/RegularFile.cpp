@@ -55,6 +55,20 @@ bool ReadWholeFile(int fd, std::string& bytes, int& error) {
     }
 }
 
+int WriteWholly(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return written < 0 ? errno : EIO;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
 bool ReadRegularFile(const std::filesystem::path& path, std::string& bytes, int& error) {
     const int fd = OpenRegularFile(path, error);
     if (fd < 0) {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace wexal::files {
 
@@ -27,6 +28,10 @@ int OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode, i
 // The rest of the file open as `fd`; false with the errno in `error` when
 // a read fails.
 bool ReadWholeFile(int fd, std::string& bytes, int& error);
+
+// Writes all of `bytes` to `fd`, however many writes it takes: 0, or the
+// errno of the write that failed.
+int WriteWholly(int fd, std::string_view bytes);
 
 // The whole of the regular file at `path`, opened as above; false with the
 // reason in `error` when it cannot be opened or read.
