@@ -66,7 +66,8 @@ int DownloadMark::CameDown() {
     if (fd_.Get() < 0) {
         return EBADF;
     }
-    return ::ftruncate(fd_.Get(), static_cast<off_t>(named_)) == 0 && ::fsync(fd_.Get()) == 0
+    return ::ftruncate(fd_.Get(), static_cast<off_t>(named_)) == 0 &&
+                   wexal::files::FlushFile(fd_.Get()) == 0
                ? 0
                : errno;
 }
