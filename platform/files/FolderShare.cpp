@@ -164,11 +164,12 @@ int ShareIfLeftPrivate(int fd, int folder) {
     const mode_t wanted = shared.st_mode & kFileBits;
     // Only what bears the mode of a making stopped before its share: a file
     // the office narrowed on purpose is left as it is.
+    if (!S_ISREG(made.st_mode) || made.st_uid != ::geteuid() || made.st_nlink != 1 ||
+        made.st_size != 0 || (made.st_mode & wanted) == wanted) {
+        return 0;
+    }
     const std::optional<mode_t> umask = CurrentUmask();
-    const bool leftPrivate = S_ISREG(made.st_mode) && made.st_uid == ::geteuid() &&
-                             made.st_nlink == 1 && made.st_size == 0 &&
-                             (made.st_mode & wanted) != wanted && umask &&
-                             (made.st_mode & 07777) == (wanted & ~*umask);
+    const bool leftPrivate = umask && (made.st_mode & 07777) == (wanted & ~*umask);
     return leftPrivate ? ShareLikeFolder(fd, folder, /*file=*/true) : 0;
 }
 
